@@ -3,6 +3,7 @@
 
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -113,6 +114,15 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
         return false;
       }
       SetOnce(options.LamePath, value);
+    } else if (name == QLatin1String("--code-page")) {
+      if (!takeValue()) {
+        return false;
+      }
+      if (TextEncodingByName(value).isEmpty()) {
+        error = str::Format(str::_msg_s_CliBadCodePage, {value});
+        return false;
+      }
+      SetOnce(options.CodePage, value);
     } else {
       error = str::Format(str::_msg_s_CliUnknownOption, {arg});
       return false;

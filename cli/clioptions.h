@@ -13,10 +13,11 @@ struct TCliOptions {
   QString IniFile;       // --ini FILE
   QString OutputHome;    // --output-home DIR
   QString LamePath;      // --lame PATH
+  QString CodePage;      // --code-page NAME: the code page of cue sheets without a mark
   bool Help = false;
 };
 
 // Parses the arguments after the program name. Only the first of each kind counts, as in the
-// main window. False with error set to the message for an unknown option, a missing value or a
-// bad store letter.
+// main window. False with error set to the message for an unknown option, a missing value, a
+// bad store letter or a code page no converter knows.
 bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &error);

@@ -46,6 +46,9 @@ bool TCliRun::LoadSettings() {
   if (!options_.LamePath.isNull()) {
     settings.LamePath = options_.LamePath;
   }
+  if (!options_.CodePage.isNull()) {
+    settings.CueCodePage = options_.CodePage;
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // TCueSheet::LoadFromFile: the album section, the track sections and the audio length.
 #include "cuesheet/cueextension.h"
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/cuetext.h"
 #include "cuesheet/splitcueline.h"
 #include "macros/catalogue.h"
 #include "macros/quoting.h"
@@ -12,7 +13,6 @@
 #include "plugins/wavestreammanager.h"
 #include "settings/settings.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -29,10 +29,20 @@ int toIntOr(const QString &text, int fallback) {
   return TryStrToInt(text, value) ? value : fallback;
 }
 
-// Whether a FILE name carries its own directory: a separator of either kind or a drive.
-bool hasDirectoryPart(const QString &name) {
-  return name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('/')) ||
-         (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter());
+// The code page the user forces on cue sheets without a byte-order mark, as a converter name;
+// empty when none is set. A name that no converter knows fails the sheet with its message.
+QByteArray ForcedCodePage(TSettings &settings) {
+  QString name;
+  {
+    TSettingsReadGuard guard(settings.Lock());
+    name = settings.CueCodePage;
+  }
+  if (name.trimmed().isEmpty())
+    return {};
+  const QByteArray encoding = TextEncodingByName(name);
+  if (encoding.isEmpty())
+    throw TError(str::Format(str::_err_s_UnknownCueCodePage, {name}));
+  return encoding;
 }
 
 } // namespace
@@ -98,7 +108,7 @@ void TCueSheet::Report(int trackNo, int kind, const QString &name, const QString
 void TCueSheet::LoadFromFile(const QString &cueFileName) {
   CueFileName = cueFileName;
   QStringList lines;
-  if (!LoadTextFileLines(cueFileName, lines))
+  if (!ReadCueSheetText(cueFileName, ForcedCodePage(*Config), lines))
     throw TError(str::_err_CueFileInvalidHeaderInfo);
   for (QString &line : lines)
     line = TrimBlanks(line);
@@ -158,14 +168,7 @@ int TCueReader::ReadAlbum() {
       if (!is(t[2], "WAVE"))
         return -1;
       sheet_.FileRead = true;
-      // Names written on Windows use '\'. A name with a directory part is taken relative to
-      // the cue sheet's directory unless it is absolute, so the same sheet reads the same
-      // audio from wherever the program is started.
-      QString name = t[1];
-      name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-      const QString cueDir = QFileInfo(sheet_.CueFileName).path();
-      sheet_.AudioFileName =
-          hasDirectoryPart(t[1]) && QDir::isAbsolutePath(name) ? name : QDir(cueDir).filePath(name);
+      sheet_.AudioFileName = ResolveCueAudioFileName(sheet_.CueFileName, t[1]);
       if (!QFileInfo(sheet_.AudioFileName).isFile()) {
         sheet_.Report(0, cmkError, str::Format(str::_err_s_NoCUEFile, {t[1]}));
         return -1;

@@ -1,15 +1,13 @@
-// Decoding of text files without a declared encoding; see textfile.h for the rule.
+// Text files: byte-order marks, UTF-8 validation, decoding, lines; see textfile.h.
 #include "platform/textfile.h"
+
+#include "platform/textfiledetect.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <uchardet.h>
 
 namespace {
-
-// The Windows superset of Shift-JIS that Japanese rippers write; ICU knows it by this name.
-const char *const kFallbackEncoding = "windows-31j";
 
 struct ByteOrderMark {
   const char *bytes;
@@ -29,29 +27,6 @@ const ByteOrderMark *FindByteOrderMark(const QByteArray &bytes) {
       return &mark;
   }
   return nullptr;
-}
-
-// What uchardet names, or empty when it names nothing this rule can use. Its "UTF-8" and
-// "ASCII" are wrong guesses here, since the bytes have already failed the UTF-8 check.
-QByteArray DetectWithUchardet(const QByteArray &bytes) {
-  uchardet_t detector = uchardet_new();
-  if (detector == nullptr)
-    return {};
-  QByteArray name;
-  if (uchardet_handle_data(detector, bytes.constData(), static_cast<size_t>(bytes.size())) == 0) {
-    uchardet_data_end(detector);
-    name = QByteArray(uchardet_get_charset(detector));
-  }
-  uchardet_delete(detector);
-  const QByteArray upper = name.toUpper();
-  if (upper.isEmpty() || upper == "ASCII" || upper == "UTF-8")
-    return {};
-  // Japanese text is decoded with the Windows code page, which is what such files hold.
-  if (upper == "SHIFT_JIS")
-    return kFallbackEncoding;
-  if (!QStringDecoder(name.constData()).isValid())
-    return {};
-  return name;
 }
 
 } // namespace
@@ -91,21 +66,68 @@ bool IsValidUtf8(const QByteArray &bytes) {
   return true;
 }
 
-QByteArray DetectTextEncoding(const QByteArray &bytes) {
+QByteArray ByteOrderMarkEncoding(const QByteArray &bytes) {
+  const ByteOrderMark *mark = FindByteOrderMark(bytes);
+  return mark ? QByteArray(mark->encoding) : QByteArray();
+}
+
+QList<QByteArray> CandidateTextEncodings(const QByteArray &bytes) {
   if (const ByteOrderMark *mark = FindByteOrderMark(bytes))
-    return mark->encoding;
-  if (IsValidUtf8(bytes))
-    return "UTF-8";
-  const QByteArray detected = DetectWithUchardet(bytes);
-  return detected.isEmpty() ? QByteArray(kFallbackEncoding) : detected;
+    return {mark->encoding};
+  return GuessTextEncodings(bytes);
+}
+
+QByteArray DetectTextEncoding(const QByteArray &bytes) {
+  return CandidateTextEncodings(bytes).front();
+}
+
+QString DecodeTextAs(const QByteArray &bytes, const QByteArray &encoding) {
+  QByteArrayView body(bytes);
+  const ByteOrderMark *mark = FindByteOrderMark(bytes);
+  if (mark && encoding.compare(mark->encoding, Qt::CaseInsensitive) == 0)
+    body = body.sliced(mark->size);
+  QStringDecoder decoder(encoding.constData(), QStringConverter::Flag::Stateless);
+  return decoder.decode(body);
 }
 
 QString DecodeText(const QByteArray &bytes) {
-  QByteArrayView body(bytes);
-  if (const ByteOrderMark *mark = FindByteOrderMark(bytes))
-    body = body.sliced(mark->size);
-  QStringDecoder decoder(DetectTextEncoding(bytes).constData(), QStringConverter::Flag::Stateless);
-  return decoder.decode(body);
+  return DecodeTextAs(bytes, DetectTextEncoding(bytes));
+}
+
+QByteArray TextEncodingByName(const QString &name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty())
+    return {};
+  QByteArray encoding = trimmed.toLatin1();
+  // Windows code-page numbers, as users of Windows rippers know them.
+  bool number = false;
+  const int page = trimmed.toInt(&number);
+  if (number) {
+    switch (page) {
+    case 932:
+      encoding = "windows-31j";
+      break;
+    case 65001:
+      encoding = "UTF-8";
+      break;
+    case 1200:
+      encoding = "UTF-16LE";
+      break;
+    case 1201:
+      encoding = "UTF-16BE";
+      break;
+    default:
+      encoding = "windows-" + QByteArray::number(page);
+    }
+  } else if (encoding.compare("cp932", Qt::CaseInsensitive) == 0 ||
+             encoding.compare("Shift_JIS", Qt::CaseInsensitive) == 0 ||
+             encoding.compare("sjis", Qt::CaseInsensitive) == 0) {
+    // Japanese rippers write the Windows superset whatever they call it.
+    encoding = "windows-31j";
+  }
+  if (trimmed.toLatin1() != trimmed.toUtf8() || !QStringDecoder(encoding.constData()).isValid())
+    return {};
+  return encoding;
 }
 
 QStringList SplitTextLines(const QString &text) {
@@ -126,16 +148,26 @@ QStringList SplitTextLines(const QString &text) {
   return lines;
 }
 
-bool LoadTextFileLines(const QString &path, QStringList &lines) {
-  lines.clear();
+bool ReadTextFileBytes(const QString &path, QByteArray &bytes) {
+  bytes.clear();
   // Only regular files: reading a FIFO or a device could block for ever.
   if (!QFileInfo(path).isFile())
     return false;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return false;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
+  bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+bool LoadTextFileLines(const QString &path, QStringList &lines) {
+  lines.clear();
+  QByteArray bytes;
+  if (!ReadTextFileBytes(path, bytes))
     return false;
   lines = SplitTextLines(DecodeText(bytes));
   return true;

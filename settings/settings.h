@@ -82,6 +82,9 @@ public:
   bool CheckCRC;
   std::int32_t CRCType;
   QString CRCCaption;
+  // The encoding of cue sheets without a byte-order mark, when detection must not choose: an
+  // encoding name or a Windows code-page number ("windows-1251", "932"); empty to detect.
+  QString CueCodePage;
   // [Lame]
   std::int32_t CompressType;
   std::int32_t CBRPreset;

@@ -79,3 +79,17 @@ TEST(CliOptions, ErrorsNameTheirOption) {
   EXPECT_TRUE(ParseCliOptions({"--help"}, o, error));
   EXPECT_TRUE(o.Help);
 }
+
+TEST(CliOptions, CodePageMustNameAConverter) {
+  for (const char *name : {"932", "windows-1251", "Shift_JIS", "UTF-8"}) {
+    TCliOptions o;
+    QString error;
+    ASSERT_TRUE(ParseCliOptions({"--code-page", name}, o, error)) << name;
+    EXPECT_EQ(o.CodePage, QLatin1String(name));
+  }
+  TCliOptions o;
+  QString error;
+  EXPECT_FALSE(ParseCliOptions({"--code-page", "klingon"}, o, error));
+  EXPECT_EQ(error, str::Format(str::_msg_s_CliBadCodePage, {"klingon"}));
+  EXPECT_FALSE(ParseCliOptions({"--code-page"}, o, error));
+}
