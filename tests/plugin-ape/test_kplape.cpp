@@ -28,8 +28,8 @@ TKplSample ApeSample(const QString &) {
   sample.Path = DataFile("real-3990-3s.ape");
   sample.Format = {1, 2, 44100, 176400, 4, 16, 18};
   const std::vector<unsigned char> pcm = FfmpegPcm(sample.Path);
-  sample.Frames = QByteArray(reinterpret_cast<const char *>(pcm.data()),
-                             static_cast<qsizetype>(pcm.size()));
+  sample.Frames =
+      QByteArray(reinterpret_cast<const char *>(pcm.data()), static_cast<qsizetype>(pcm.size()));
   return sample;
 }
 
