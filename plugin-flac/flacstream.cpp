@@ -150,21 +150,27 @@ FLAC__StreamDecoderWriteStatus TFlacStream::Take(const FLAC__Frame &frame,
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   const unsigned channels = header.channels, frames = header.blocksize;
-  unsigned char *out = pending_.Append(frames);
+  unsigned char *const start = pending_.Append(frames);
+  unsigned char *out = start;
   for (unsigned i = 0; i < frames; ++i)
     for (unsigned c = 0; c < channels; ++c)
       packer_.Put(buffer[c][i], out);
   if (md5Active_) {
     const unsigned bytes = (header.bits_per_sample + 7) / 8;
-    md5Bytes_.resize(static_cast<std::size_t>(frames) * channels * bytes);
-    unsigned char *m = md5Bytes_.data();
-    for (unsigned i = 0; i < frames; ++i)
-      for (unsigned c = 0; c < channels; ++c) {
-        const auto v = static_cast<std::uint32_t>(buffer[c][i]);
-        for (unsigned b = 0; b < bytes; ++b)
-          *m++ = static_cast<unsigned char>(v >> (8 * b));
-      }
-    md5_.addData(QByteArrayView(md5Bytes_.data(), static_cast<qsizetype>(md5Bytes_.size())));
+    if (bytes > 1 && header.bits_per_sample % 8 == 0) {
+      // Whole bytes of signed samples: what the MD5 runs over is what is delivered.
+      md5_.addData(QByteArrayView(start, out - start));
+    } else {
+      md5Bytes_.resize(static_cast<std::size_t>(frames) * channels * bytes);
+      unsigned char *m = md5Bytes_.data();
+      for (unsigned i = 0; i < frames; ++i)
+        for (unsigned c = 0; c < channels; ++c) {
+          const auto v = static_cast<std::uint32_t>(buffer[c][i]);
+          for (unsigned b = 0; b < bytes; ++b)
+            *m++ = static_cast<unsigned char>(v >> (8 * b));
+        }
+      md5_.addData(QByteArrayView(md5Bytes_.data(), static_cast<qsizetype>(md5Bytes_.size())));
+    }
   }
   decodedEnd_ += frames;
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;

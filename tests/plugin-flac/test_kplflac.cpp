@@ -139,6 +139,35 @@ TEST_F(Kplflac, DecodesEveryDepthChannelCountAndRateExactly) {
   }
 }
 
+// Audio of fewer bits than whole bytes (12 and 20 bits) comes left-justified in 16 and 24 bits,
+// as the WAV it was made from held it, and its MD5 (over the 12- or 20-bit values) still checks.
+TEST_F(Kplflac, AudioOfOddBitDepthsComesLeftJustified) {
+  for (const auto &[container, valid] : {std::pair{16, 12}, std::pair{24, 20}}) {
+    SCOPED_TRACE(std::to_string(valid) + " bits in " + std::to_string(container));
+    const WaveStreamFormat format = Pcm(2, 44100, container);
+    QByteArray frames = TonePcm(format, 20000);
+    const int bytes = container / 8, unused = container - valid;
+    for (qsizetype i = 0; i < frames.size(); i += bytes)
+      frames[i] = static_cast<char>(frames[i] & ~((1 << unused) - 1));
+    const QString wav = dir.filePath(QStringLiteral("odd.wav"));
+    const QString flac = dir.filePath(QStringLiteral("odd.flac"));
+    ASSERT_TRUE(WriteBytes(wav, BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, container, valid)},
+                                          {"data", frames}})));
+    QString errors;
+    ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"--silent", "--force", "-o", flac, wav},
+                                  &errors))
+        << errors.toStdString();
+    WaveStreamFormat got{};
+    WaveStreamHandle h = P().OpenStream(QFile::encodeName(flac).constData(), &got);
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(SameFormat(got, format)) << Show(got);
+    int last = 0;
+    EXPECT_TRUE(ReadAll(h, format.blockAlign, last) == frames);
+    EXPECT_EQ(last, 0) << "the MD5 matched";
+    EXPECT_EQ(P().CloseStream(h), 1);
+  }
+}
+
 // A flipped byte inside the audio: the frame's CRC no longer matches. Everything before the
 // damaged frame comes out as it was made; from there on every Read fails.
 TEST_F(Kplflac, AFlippedByteInTheAudioIsReported) {
