@@ -261,12 +261,10 @@ TEST_P(KplConformance, RefusesHandlesThatAreNotItsOwn) {
   std::memcpy(foreign + 2, "WAVW", 4);
   const QByteArray before(reinterpret_cast<const char *>(foreign), sizeof foreign);
   std::vector<WaveStreamHandle> handles = {nullptr, foreign};
-  if (GetParam().CheckClosedHandle) {
-    WaveStreamHandle closed = P().OpenStream(sample_.Path.c_str(), nullptr);
-    ASSERT_NE(closed, nullptr);
-    ASSERT_EQ(P().CloseStream(closed), 1);
-    handles.push_back(closed);
-  }
+  WaveStreamHandle closed = P().OpenStream(sample_.Path.c_str(), nullptr);
+  ASSERT_NE(closed, nullptr);
+  ASSERT_EQ(P().CloseStream(closed), 1);
+  handles.push_back(closed);
   for (WaveStreamHandle h : handles) {
     std::vector<char> buffer(static_cast<std::size_t>(4) * align_);
     WaveStreamFormat format;

@@ -34,8 +34,6 @@ struct TKplConformance {
   std::function<TKplSample(const QString &dir)> MakeSample;
   // Files of the plug-in's own extensions that it must refuse: damaged, truncated, mislabelled.
   std::function<std::vector<std::string>(const QString &dir)> MakeRefused;
-  // Whether a handle closed already is checked too (it is for every plug-in that can tell).
-  bool CheckClosedHandle = true;
 };
 
 inline void PrintTo(const TKplConformance &c, std::ostream *os) {
