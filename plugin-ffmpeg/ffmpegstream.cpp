@@ -25,7 +25,7 @@ std::int64_t DeclaredSize(const unsigned char *head, std::size_t got, const char
     for (int i = 7; i >= 0; --i)
       size = size << 8 | head[16 + i];
     return size > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX
-                                                         : static_cast<std::int64_t>(size);
+                                                        : static_cast<std::int64_t>(size);
   }
   if (std::strcmp(demuxer, "aiff") == 0 && got >= 8)
     return 8 + (static_cast<std::int64_t>(head[4]) << 24 | head[5] << 16 | head[6] << 8 | head[7]);
@@ -57,11 +57,14 @@ const std::vector<TContainerKind> &Kinds() {
   static const std::vector<TContainerKind> kinds = {
       {".tta", "tta", {AV_CODEC_ID_TTA}},
       {".m4a", "mov", {AV_CODEC_ID_ALAC}},
-      {".w64", "w64",
+      {".w64",
+       "w64",
        {AV_CODEC_ID_PCM_U8, AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_S24LE, AV_CODEC_ID_PCM_S32LE}},
-      {".aiff", "aiff",
+      {".aiff",
+       "aiff",
        {AV_CODEC_ID_PCM_S8, AV_CODEC_ID_PCM_S16BE, AV_CODEC_ID_PCM_S24BE, AV_CODEC_ID_PCM_S32BE}},
-      {".aif", "aiff",
+      {".aif",
+       "aiff",
        {AV_CODEC_ID_PCM_S8, AV_CODEC_ID_PCM_S16BE, AV_CODEC_ID_PCM_S24BE, AV_CODEC_ID_PCM_S32BE}},
   };
   return kinds;
@@ -154,11 +157,11 @@ bool TFfmpegStream::Start(const char *fileName, const char *extension) {
     return false;
   packer_ = TPcmPacker(bits_);
   format_ = packer_.Format(channels, static_cast<std::uint32_t>(rate));
+  pending_.SetBlockAlign(format_.blockAlign);
   sampleCount_ = static_cast<int>(total);
   // The last frame must be there: a truncated file is refused now rather than cut short later.
   std::vector<unsigned char> last(format_.blockAlign);
-  return Seek(static_cast<std::uint32_t>(sampleCount_ - 1)) && Read(last.data(), 1) == 1 &&
-         Seek(0);
+  return Seek(static_cast<std::uint32_t>(sampleCount_ - 1)) && Read(last.data(), 1) == 1 && Seek(0);
 }
 
 std::int64_t TFfmpegStream::SeekBefore(std::int64_t position) {
@@ -181,8 +184,7 @@ std::int64_t TFfmpegStream::SeekBefore(std::int64_t position) {
 bool TFfmpegStream::Seek(std::uint32_t position) {
   if (position >= static_cast<std::uint32_t>(sampleCount_))
     return false;
-  pending_.clear();
-  pendingStart_ = 0;
+  pending_.Clear();
   failed_ = true; // until the frame is reached
   std::int64_t start = SeekBefore(position);
   // A container that cannot say where its packets start is read from its beginning.
@@ -211,28 +213,20 @@ bool TFfmpegStream::Seek(std::uint32_t position) {
 int TFfmpegStream::Read(void *buffer, int frames) {
   if (failed_)
     return -1;
-  const std::size_t align = format_.blockAlign;
   const int wanted = std::min(frames, sampleCount_ - position_);
   if (wanted <= 0)
     return 0;
-  if (!Fill(static_cast<std::size_t>(wanted) * align)) {
+  if (!Fill(static_cast<std::size_t>(wanted))) {
     failed_ = true;
     return -1;
   }
-  const std::size_t got =
-      std::min((pending_.size() - pendingStart_) / align, static_cast<std::size_t>(wanted));
-  std::memcpy(buffer, pending_.data() + pendingStart_, got * align);
-  pendingStart_ += got * align;
-  if (pendingStart_ == pending_.size()) {
-    pending_.clear();
-    pendingStart_ = 0;
-  }
-  position_ += static_cast<int>(got);
-  return static_cast<int>(got);
+  const auto got = static_cast<int>(pending_.TakeInto(buffer, static_cast<std::size_t>(wanted)));
+  position_ += got;
+  return got;
 }
 
-bool TFfmpegStream::Fill(std::size_t bytes) {
-  while (pending_.size() - pendingStart_ < bytes && decodedEnd_ < sampleCount_) {
+bool TFfmpegStream::Fill(std::size_t frames) {
+  while (pending_.Frames() < frames && decodedEnd_ < sampleCount_) {
     // The end of the file before the audio it announced is a truncated file.
     if (!DecodeFrame())
       return false;
@@ -302,9 +296,7 @@ void TFfmpegStream::Take(int skip) {
   const int width = DecodedBits(frame_->format);
   const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame_->format));
   const int shift = width - bits_;
-  const std::size_t at = pending_.size();
-  pending_.resize(at + static_cast<std::size_t>(frames) * format_.blockAlign);
-  unsigned char *out = pending_.data() + at;
+  unsigned char *out = pending_.Append(static_cast<std::size_t>(frames));
   for (int i = skip; i < skip + frames; ++i)
     for (int c = 0; c < channels; ++c) {
       const int plane = planar ? c : 0;

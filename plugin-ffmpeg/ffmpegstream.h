@@ -6,6 +6,7 @@
 
 #include "plugin-input/inputstream.h"
 #include "plugin-input/pcmpacker.h"
+#include "plugin-input/pendingframes.h"
 
 #include <memory>
 #include <vector>
@@ -17,8 +18,9 @@ struct AVPacket;
 
 class TFfmpegStream final : public TInputStream {
 public:
-  // `extension` picks the kind of file (".tta", ".m4a", ".w64", ".aiff", ".aif"). Null when the file is not one of its extension's kind, holds no lossless integer audio,
-  // does not state its length, is longer than the interface can count, or is truncated.
+  // `extension` picks the kind of file (".tta", ".m4a", ".w64", ".aiff", ".aif"). Null when the
+  // file is not one of its extension's kind, holds no lossless integer audio, does not state its
+  // length, is longer than the interface can count, or is truncated.
   static std::unique_ptr<TFfmpegStream> Open(const char *fileName, const char *extension);
   ~TFfmpegStream() override;
 
@@ -32,7 +34,8 @@ private:
   bool DecodeFrame();
   // Appends the samples of frame_ from its sample `skip` on to pending_.
   void Take(int skip);
-  bool Fill(std::size_t bytes);
+  // Decodes until `frames` frames wait in pending_ or the stream's end is decoded.
+  bool Fill(std::size_t frames);
   // Moves the demuxer to a packet at or before `position` and returns the frame it starts at,
   // -1 when that cannot be known.
   std::int64_t SeekBefore(std::int64_t position);
@@ -45,8 +48,7 @@ private:
   int bits_ = 0;
   TPcmPacker packer_;
 
-  std::vector<unsigned char> pending_;
-  std::size_t pendingStart_ = 0;
+  TPendingFrames pending_;
   std::int64_t decodedEnd_ = 0; // the frame after the last one decoded
   bool draining_ = false;       // the demuxer is at its end, the decoder gives what it holds
   bool eof_ = false;

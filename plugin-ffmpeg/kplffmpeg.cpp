@@ -23,11 +23,10 @@ const TInputPluginInfo &InputPlugin() {
       _txt_library,
       [] {
         const unsigned v = avcodec_version();
-        return QString::fromUtf8(av_version_info()) +
-               QStringLiteral(" (libavcodec %1.%2.%3)")
-                   .arg(AV_VERSION_MAJOR(v))
-                   .arg(AV_VERSION_MINOR(v))
-                   .arg(AV_VERSION_MICRO(v));
+        return QString::fromUtf8(av_version_info()) + QStringLiteral(" (libavcodec %1.%2.%3)")
+                                                          .arg(AV_VERSION_MAJOR(v))
+                                                          .arg(AV_VERSION_MINOR(v))
+                                                          .arg(AV_VERSION_MICRO(v));
       },
       [](const char *fileName, const TInputFileType &type) -> std::unique_ptr<TInputStream> {
         return TFfmpegStream::Open(fileName, type.Extension);

@@ -15,8 +15,7 @@ inline constexpr char _ff_w64_Extension[] = ".w64";
 inline constexpr char _ff_aiff_Description[] = "AIFF File";
 inline constexpr char _ff_aiff_Extension[] = ".aiff";
 inline constexpr char _ff_aif_Extension[] = ".aif";
-inline const QString _txt_dlg_caption =
-    QStringLiteral("TTA/ALAC/Wave64/AIFFファイル用プラグイン");
+inline const QString _txt_dlg_caption = QStringLiteral("TTA/ALAC/Wave64/AIFFファイル用プラグイン");
 inline const QString _txt_library = QStringLiteral("FFmpeg");
 
 } // namespace strffmpeg

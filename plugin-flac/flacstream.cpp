@@ -20,8 +20,7 @@ bool StartsAsFlac(const char *fileName) {
       const long size = (head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 |
                         (head[9] & 0x7F);
       const long footer = (head[5] & 0x10) ? 10 : 0;
-      if (std::fseek(file, 10 + size + footer, SEEK_SET) != 0 ||
-          std::fread(head, 1, 4, file) != 4)
+      if (std::fseek(file, 10 + size + footer, SEEK_SET) != 0 || std::fread(head, 1, 4, file) != 4)
         head[0] = 0;
     }
     flac = std::memcmp(head, "fLaC", 4) == 0;
@@ -65,6 +64,7 @@ bool TFlacStream::Start(const char *fileName) {
     return false;
   packer_ = TPcmPacker(static_cast<int>(info_.bits_per_sample));
   format_ = packer_.Format(static_cast<int>(info_.channels), info_.sample_rate);
+  pending_.SetBlockAlign(format_.blockAlign);
   sampleCount_ = static_cast<int>(info_.total_samples);
   static const unsigned char kNoMd5[16] = {};
   hasMd5_ = std::memcmp(info_.md5sum, kNoMd5, sizeof kNoMd5) != 0;
@@ -78,8 +78,7 @@ bool TFlacStream::Seek(std::uint32_t position) {
   const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(decoder_);
   if (state == FLAC__STREAM_DECODER_ABORTED || state == FLAC__STREAM_DECODER_SEEK_ERROR)
     FLAC__stream_decoder_flush(decoder_);
-  pending_.clear();
-  pendingStart_ = 0;
+  pending_.Clear();
   decodedEnd_ = position;
   errorSeen_ = false;
   md5Active_ = position == 0 && hasMd5_;
@@ -97,30 +96,21 @@ bool TFlacStream::Seek(std::uint32_t position) {
 int TFlacStream::Read(void *buffer, int frames) {
   if (failed_)
     return -1;
-  const std::size_t align = format_.blockAlign;
   const int wanted = std::min(frames, sampleCount_ - position_);
   if (wanted <= 0)
     return 0;
-  if (!Fill(static_cast<std::size_t>(wanted) * align) ||
+  if (!Fill(static_cast<std::size_t>(wanted)) ||
       (decodedEnd_ == static_cast<std::uint64_t>(sampleCount_) && !Md5Matches())) {
     failed_ = true;
     return -1;
   }
-  const std::size_t available = (pending_.size() - pendingStart_) / align;
-  const std::size_t got = std::min(available, static_cast<std::size_t>(wanted));
-  std::memcpy(buffer, pending_.data() + pendingStart_, got * align);
-  pendingStart_ += got * align;
-  if (pendingStart_ == pending_.size()) {
-    pending_.clear();
-    pendingStart_ = 0;
-  }
-  position_ += static_cast<int>(got);
-  return static_cast<int>(got);
+  const auto got = static_cast<int>(pending_.TakeInto(buffer, static_cast<std::size_t>(wanted)));
+  position_ += got;
+  return got;
 }
 
-bool TFlacStream::Fill(std::size_t bytes) {
-  while (pending_.size() - pendingStart_ < bytes &&
-         decodedEnd_ < static_cast<std::uint64_t>(sampleCount_)) {
+bool TFlacStream::Fill(std::size_t frames) {
+  while (pending_.Frames() < frames && decodedEnd_ < static_cast<std::uint64_t>(sampleCount_)) {
     const std::uint64_t before = decodedEnd_;
     if (!FLAC__stream_decoder_process_single(decoder_) || errorSeen_)
       return false;
@@ -142,8 +132,7 @@ bool TFlacStream::Md5Matches() {
 
 FLAC__StreamDecoderWriteStatus TFlacStream::OnWrite(const FLAC__StreamDecoder *,
                                                     const FLAC__Frame *frame,
-                                                    const FLAC__int32 *const buffer[],
-                                                    void *self) {
+                                                    const FLAC__int32 *const buffer[], void *self) {
   return static_cast<TFlacStream *>(self)->Take(*frame, buffer);
 }
 
@@ -161,23 +150,27 @@ FLAC__StreamDecoderWriteStatus TFlacStream::Take(const FLAC__Frame &frame,
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   const unsigned channels = header.channels, frames = header.blocksize;
-  const std::size_t at = pending_.size();
-  pending_.resize(at + static_cast<std::size_t>(frames) * format_.blockAlign);
-  unsigned char *out = pending_.data() + at;
+  unsigned char *const start = pending_.Append(frames);
+  unsigned char *out = start;
   for (unsigned i = 0; i < frames; ++i)
     for (unsigned c = 0; c < channels; ++c)
       packer_.Put(buffer[c][i], out);
   if (md5Active_) {
     const unsigned bytes = (header.bits_per_sample + 7) / 8;
-    md5Bytes_.resize(static_cast<std::size_t>(frames) * channels * bytes);
-    unsigned char *m = md5Bytes_.data();
-    for (unsigned i = 0; i < frames; ++i)
-      for (unsigned c = 0; c < channels; ++c) {
-        const auto v = static_cast<std::uint32_t>(buffer[c][i]);
-        for (unsigned b = 0; b < bytes; ++b)
-          *m++ = static_cast<unsigned char>(v >> (8 * b));
-      }
-    md5_.addData(QByteArrayView(md5Bytes_.data(), static_cast<qsizetype>(md5Bytes_.size())));
+    if (bytes > 1 && header.bits_per_sample % 8 == 0) {
+      // Whole bytes of signed samples: what the MD5 runs over is what is delivered.
+      md5_.addData(QByteArrayView(start, out - start));
+    } else {
+      md5Bytes_.resize(static_cast<std::size_t>(frames) * channels * bytes);
+      unsigned char *m = md5Bytes_.data();
+      for (unsigned i = 0; i < frames; ++i)
+        for (unsigned c = 0; c < channels; ++c) {
+          const auto v = static_cast<std::uint32_t>(buffer[c][i]);
+          for (unsigned b = 0; b < bytes; ++b)
+            *m++ = static_cast<unsigned char>(v >> (8 * b));
+        }
+      md5_.addData(QByteArrayView(md5Bytes_.data(), static_cast<qsizetype>(md5Bytes_.size())));
+    }
   }
   decodedEnd_ += frames;
   return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
@@ -192,7 +185,6 @@ void TFlacStream::OnMetadata(const FLAC__StreamDecoder *, const FLAC__StreamMeta
   }
 }
 
-void TFlacStream::OnError(const FLAC__StreamDecoder *, FLAC__StreamDecoderErrorStatus,
-                          void *self) {
+void TFlacStream::OnError(const FLAC__StreamDecoder *, FLAC__StreamDecoderErrorStatus, void *self) {
   static_cast<TFlacStream *>(self)->errorSeen_ = true;
 }

@@ -5,6 +5,7 @@
 
 #include "plugin-input/inputstream.h"
 #include "plugin-input/pcmpacker.h"
+#include "plugin-input/pendingframes.h"
 
 #include <FLAC/stream_decoder.h>
 #include <QCryptographicHash>
@@ -25,9 +26,9 @@ public:
 private:
   TFlacStream();
   bool Start(const char *fileName);
-  // Decodes frames until `bytes` bytes wait in pending_ or the stream's end is decoded. False on
-  // any error of the stream.
-  bool Fill(std::size_t bytes);
+  // Decodes until `frames` frames wait in pending_ or the stream's end is decoded. False on any
+  // error of the stream.
+  bool Fill(std::size_t frames);
   bool Md5Matches();
 
   static FLAC__StreamDecoderWriteStatus OnWrite(const FLAC__StreamDecoder *,
@@ -44,9 +45,8 @@ private:
   FLAC__StreamMetadata_StreamInfo info_{};
   bool hasMd5_ = false;
 
-  // Frames decoded but not yet delivered, in the delivered format; they start at position_.
-  std::vector<unsigned char> pending_;
-  std::size_t pendingStart_ = 0;
+  // Frames decoded but not yet delivered; they start at position_.
+  TPendingFrames pending_;
   // The frame after the last one decoded.
   std::uint64_t decodedEnd_ = 0;
   bool seeking_ = false;

@@ -92,8 +92,8 @@ bool TWavPackStream::Start() {
   const int bytes = WavpackGetBytesPerSample(context_);
   const std::int64_t total = WavpackGetNumSamples64(context_);
   const std::uint32_t rate = WavpackGetSampleRate(context_);
-  if ((mode & MODE_FLOAT) || (qualifyMode_ & QMODE_DSD_AUDIO) || channels_ < 1 ||
-      channels_ > 255 || bytes < 1 || bytes > 4 || rate == 0 || total <= 0 || total > INT32_MAX)
+  if ((mode & MODE_FLOAT) || (qualifyMode_ & QMODE_DSD_AUDIO) || channels_ < 1 || channels_ > 255 ||
+      bytes < 1 || bytes > 4 || rate == 0 || total <= 0 || total > INT32_MAX)
     return false;
   packer_ = TPcmPacker(bytes * 8);
   format_ = packer_.Format(channels_, rate);
@@ -104,8 +104,7 @@ bool TWavPackStream::Start() {
   hasMd5_ = (mode & MODE_LOSSLESS) && WavpackGetMD5Sum(context_, streamMd5_);
   // The last frame must be there: a truncated file is refused now rather than cut short later.
   std::vector<unsigned char> last(format_.blockAlign);
-  return Seek(static_cast<std::uint32_t>(sampleCount_ - 1)) && Read(last.data(), 1) == 1 &&
-         Seek(0);
+  return Seek(static_cast<std::uint32_t>(sampleCount_ - 1)) && Read(last.data(), 1) == 1 && Seek(0);
 }
 
 bool TWavPackStream::Seek(std::uint32_t position) {

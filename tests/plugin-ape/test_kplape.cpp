@@ -21,15 +21,13 @@ TKplApe &Plugin() {
 }
 
 // The conformance suite on the real 3.99 file, against what the ffmpeg program decodes from it.
-// A closed handle is not offered to it: kplape recognises its records by what they hold, which
-// a freed record no longer guarantees.
 TKplSample ApeSample(const QString &) {
   TKplSample sample;
   sample.Path = DataFile("real-3990-3s.ape");
   sample.Format = {1, 2, 44100, 176400, 4, 16, 18};
   const std::vector<unsigned char> pcm = FfmpegPcm(sample.Path);
-  sample.Frames = QByteArray(reinterpret_cast<const char *>(pcm.data()),
-                             static_cast<qsizetype>(pcm.size()));
+  sample.Frames =
+      QByteArray(reinterpret_cast<const char *>(pcm.data()), static_cast<qsizetype>(pcm.size()));
   return sample;
 }
 
@@ -42,7 +40,7 @@ std::vector<std::string> RefusedApe(const QString &) {
 
 INSTANTIATE_TEST_SUITE_P(KplApe, KplConformance,
                          ::testing::Values(TKplConformance{"kplape", TKplApe::BuiltPlugin(),
-                                                           ApeSample, RefusedApe, false}),
+                                                           ApeSample, RefusedApe}),
                          KplConformanceName);
 
 class KplApe : public ::testing::Test {

@@ -47,8 +47,8 @@ int Convert(const QTemporaryDir &dir) {
 
 TEST(FlacImage, ConvertsToTheSameMp3FilesAsItsWavImage) {
   QTemporaryDir dir;
-  for (const char *name : {"album/album.cue", "album/album.wav", "album-flac/album.cue",
-                           "album-flac/album.flac"})
+  for (const char *name :
+       {"album/album.cue", "album/album.wav", "album-flac/album.cue", "album-flac/album.flac"})
     ASSERT_TRUE(Copy(kExamples + QLatin1Char('/') + QLatin1String(name),
                      dir.filePath(QStringLiteral("in/") + QLatin1String(name))))
         << name;

@@ -20,35 +20,21 @@ const QString kPlugin = TKplModule::Built("kplflac.kpl");
 // `frames` of the tone in `format`, encoded by flac into dir/name.
 TKplSample MakeFlac(const QString &dir, const char *name, const WaveStreamFormat &format,
                     int frames, const QStringList &options = {}) {
-  TKplSample sample;
-  sample.Format = format;
-  sample.Frames = TonePcm(format, frames);
-  const QString path = QDir(dir).filePath(QLatin1String(name));
-  const QString wav = path + QStringLiteral(".in.wav");
   QString errors;
-  EXPECT_TRUE(Encode(QStringLiteral("flac"),
-                     QStringList{"--silent", "--force", "-o", path} + options + QStringList{wav},
-                     wav, format, sample.Frames, &errors))
-      << errors.toStdString();
-  sample.Path = QFile::encodeName(path).toStdString();
-  return sample;
-}
-
-QByteArray Bytes(const std::string &path) {
-  QFile f(QFile::decodeName(path.c_str()));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-std::string Put(const QString &dir, const char *name, const QByteArray &bytes) {
-  const QString path = QDir(dir).filePath(QLatin1String(name));
-  EXPECT_TRUE(WriteBytes(path, bytes));
-  return QFile::encodeName(path).toStdString();
+  const TEncoded encoded = EncodeTone(
+      dir, QLatin1String(name), format, frames, QStringLiteral("flac"),
+      [&](const QString &wav, const QString &out) {
+        return QStringList{"--silent", "--force", "-o", out} + options + QStringList{wav};
+      },
+      &errors);
+  EXPECT_FALSE(encoded.Path.empty()) << errors.toStdString();
+  return {encoded.Path, format, encoded.Frames};
 }
 
 // Damaged, truncated and mislabelled files, each named .flac.
 std::vector<std::string> RefusedFlac(const QString &dir) {
   const WaveStreamFormat cd = Pcm(2, 44100, 16);
-  const QByteArray good = Bytes(MakeFlac(dir, "good.flac", cd, 30000).Path);
+  const QByteArray good = FileBytes(MakeFlac(dir, "good.flac", cd, 30000).Path);
   QByteArray noMarker = good;
   noMarker[0] = 'f';
   noMarker[1] = 'l';
@@ -58,24 +44,25 @@ std::vector<std::string> RefusedFlac(const QString &dir) {
   for (int i = 8 + 14; i < 8 + 18; ++i)
     unknownLength[i] = 0;
   return {
-      Put(dir, "wav-named.flac", WavFile(cd, TonePcm(cd, 1000))),
-      Put(dir, "empty.flac", QByteArray()),
-      Put(dir, "marker-only.flac", QByteArray("fLaC")),
-      Put(dir, "truncated-half.flac", good.left(good.size() / 2)),
-      Put(dir, "truncated-last-byte.flac", good.left(good.size() - 1)),
-      Put(dir, "no-marker.flac", noMarker),
-      Put(dir, "unknown-length.flac", unknownLength),
-      Put(dir, "text.flac", QByteArray("fLaC is how it starts, and nothing after it is FLAC")),
+      PutFile(dir, "wav-named.flac", WavFile(cd, TonePcm(cd, 1000))),
+      PutFile(dir, "empty.flac", QByteArray()),
+      PutFile(dir, "marker-only.flac", QByteArray("fLaC")),
+      PutFile(dir, "truncated-half.flac", good.left(good.size() / 2)),
+      PutFile(dir, "truncated-last-byte.flac", good.left(good.size() - 1)),
+      PutFile(dir, "no-marker.flac", noMarker),
+      PutFile(dir, "unknown-length.flac", unknownLength),
+      PutFile(dir, "text.flac", QByteArray("fLaC is how it starts, and nothing after it is FLAC")),
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(Kplflac, KplConformance,
-                         ::testing::Values(TKplConformance{
-                             "kplflac", kPlugin,
-                             [](const QString &dir) {
-                               return MakeFlac(dir, "sample.flac", Pcm(2, 44100, 16), 3 * 44100);
-                             },
-                             RefusedFlac}),
+                         ::testing::Values(TKplConformance{"kplflac", kPlugin,
+                                                           [](const QString &dir) {
+                                                             return MakeFlac(dir, "sample.flac",
+                                                                             Pcm(2, 44100, 16),
+                                                                             3 * 44100);
+                                                           },
+                                                           RefusedFlac}),
                          KplConformanceName);
 
 class Kplflac : public ::testing::Test {
@@ -123,11 +110,11 @@ TEST_F(Kplflac, DecodesEveryDepthChannelCountAndRateExactly) {
     QStringList options;
   };
   const Case cases[] = {
-      {2, 44100, 16, 44100, {}},         {1, 44100, 16, 20000, {}},
-      {2, 44100, 24, 30000, {}},         {1, 96000, 24, 50000, {"-8"}},
-      {2, 48000, 8, 12345, {}},          {1, 22050, 8, 4097, {"-0"}},
-      {2, 32000, 32, 9000, {}},          {6, 48000, 16, 5000, {"--channel-map=none"}},
-      {2, 44100, 16, 1, {}},             {2, 44100, 16, 4096 * 3, {"--blocksize=1152"}},
+      {2, 44100, 16, 44100, {}},      {1, 44100, 16, 20000, {}},
+      {2, 44100, 24, 30000, {}},      {1, 96000, 24, 50000, {"-8"}},
+      {2, 48000, 8, 12345, {}},       {1, 22050, 8, 4097, {"-0"}},
+      {2, 32000, 32, 9000, {}},       {6, 48000, 16, 5000, {"--channel-map=none"}},
+      {2, 44100, 16, 1, {}},          {2, 44100, 16, 4096 * 3, {"--blocksize=1152"}},
       {2, 192000, 24, 40000, {"-5"}},
   };
   for (const Case &c : cases) {
@@ -152,18 +139,47 @@ TEST_F(Kplflac, DecodesEveryDepthChannelCountAndRateExactly) {
   }
 }
 
+// Audio of fewer bits than whole bytes (12 and 20 bits) comes left-justified in 16 and 24 bits,
+// as the WAV it was made from held it, and its MD5 (over the 12- or 20-bit values) still checks.
+TEST_F(Kplflac, AudioOfOddBitDepthsComesLeftJustified) {
+  for (const auto &[container, valid] : {std::pair{16, 12}, std::pair{24, 20}}) {
+    SCOPED_TRACE(std::to_string(valid) + " bits in " + std::to_string(container));
+    const WaveStreamFormat format = Pcm(2, 44100, container);
+    QByteArray frames = TonePcm(format, 20000);
+    const int bytes = container / 8, unused = container - valid;
+    for (qsizetype i = 0; i < frames.size(); i += bytes)
+      frames[i] = static_cast<char>(frames[i] & ~((1 << unused) - 1));
+    const QString wav = dir.filePath(QStringLiteral("odd.wav"));
+    const QString flac = dir.filePath(QStringLiteral("odd.flac"));
+    ASSERT_TRUE(WriteBytes(wav, BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, container, valid)},
+                                          {"data", frames}})));
+    QString errors;
+    ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"--silent", "--force", "-o", flac, wav},
+                                  &errors))
+        << errors.toStdString();
+    WaveStreamFormat got{};
+    WaveStreamHandle h = P().OpenStream(QFile::encodeName(flac).constData(), &got);
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(SameFormat(got, format)) << Show(got);
+    int last = 0;
+    EXPECT_TRUE(ReadAll(h, format.blockAlign, last) == frames);
+    EXPECT_EQ(last, 0) << "the MD5 matched";
+    EXPECT_EQ(P().CloseStream(h), 1);
+  }
+}
+
 // A flipped byte inside the audio: the frame's CRC no longer matches. Everything before the
 // damaged frame comes out as it was made; from there on every Read fails.
 TEST_F(Kplflac, AFlippedByteInTheAudioIsReported) {
   const WaveStreamFormat format = Pcm(2, 44100, 16);
   const TKplSample sample = MakeFlac(dir.path(), "flipped.flac", format, 5 * 44100);
-  QByteArray bytes = Bytes(sample.Path);
+  QByteArray bytes = FileBytes(sample.Path);
   int opened = 0;
   for (qsizetype at : {bytes.size() / 2, bytes.size() * 3 / 4, bytes.size() - 40}) {
     SCOPED_TRACE("byte " + std::to_string(at) + " of " + std::to_string(bytes.size()));
     QByteArray damaged = bytes;
     damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
-    const std::string path = Put(dir.path(), "damaged.flac", damaged);
+    const std::string path = PutFile(dir.path(), "damaged.flac", damaged);
     WaveStreamHandle h = P().OpenStream(path.c_str(), nullptr);
     if (!h)
       continue; // refused when opened: as good as reported
@@ -187,10 +203,10 @@ TEST_F(Kplflac, AStreamWhoseMd5DoesNotMatchFailsAtItsEnd) {
   const WaveStreamFormat format = Pcm(2, 44100, 16);
   const int frames = 3 * 44100;
   const TKplSample sample = MakeFlac(dir.path(), "md5.flac", format, frames);
-  QByteArray bytes = Bytes(sample.Path);
+  QByteArray bytes = FileBytes(sample.Path);
   // "fLaC", the block header, then the MD5 at bytes 18 to 33 of STREAMINFO.
   bytes[8 + 20] = static_cast<char>(bytes[8 + 20] ^ 0x01);
-  const std::string path = Put(dir.path(), "bad-md5.flac", bytes);
+  const std::string path = PutFile(dir.path(), "bad-md5.flac", bytes);
 
   WaveStreamHandle h = P().OpenStream(path.c_str(), nullptr);
   ASSERT_NE(h, nullptr);
@@ -214,10 +230,11 @@ TEST_F(Kplflac, AStreamWhoseMd5DoesNotMatchFailsAtItsEnd) {
   EXPECT_EQ(P().CloseStream(good), 1);
 
   // A file made without an MD5 (all zero) has nothing to check against and reads to its end.
-  QByteArray noMd5 = Bytes(sample.Path);
+  QByteArray noMd5 = FileBytes(sample.Path);
   for (int i = 8 + 18; i < 8 + 34; ++i)
     noMd5[i] = 0;
-  WaveStreamHandle unchecked = P().OpenStream(Put(dir.path(), "no-md5.flac", noMd5).c_str(), nullptr);
+  WaveStreamHandle unchecked =
+      P().OpenStream(PutFile(dir.path(), "no-md5.flac", noMd5).c_str(), nullptr);
   ASSERT_NE(unchecked, nullptr);
   EXPECT_TRUE(ReadAll(unchecked, 4, last) == sample.Frames);
   EXPECT_EQ(P().CloseStream(unchecked), 1);
@@ -228,7 +245,7 @@ TEST_F(Kplflac, AFlacFileBehindAnId3TagIsRead) {
   const TKplSample sample = MakeFlac(dir.path(), "plain.flac", format, 10000);
   QByteArray tag("ID3\x04\x00\x00\x00\x00\x00\x0A", 10);
   tag += QByteArray(10, '\0');
-  const std::string path = Put(dir.path(), "tagged.flac", tag + Bytes(sample.Path));
+  const std::string path = PutFile(dir.path(), "tagged.flac", tag + FileBytes(sample.Path));
   WaveStreamHandle h = P().OpenStream(path.c_str(), nullptr);
   ASSERT_NE(h, nullptr);
   int last = 0;
@@ -241,7 +258,8 @@ TEST_F(Kplflac, AboutPageShowsItsVersionAndLibFlacs) {
   EXPECT_EQ(texts.Caption, QStringLiteral("FLAC(.flac)ファイル用プラグイン"));
   EXPECT_EQ(texts.Description, QStringLiteral("FLAC wave-stream plug-in"));
   EXPECT_EQ(texts.LibraryCaption, QStringLiteral("libFLACバージョン ："));
-  EXPECT_TRUE(texts.LibraryVersion.startsWith(QStringLiteral("1."))) << texts.LibraryVersion.toStdString();
+  EXPECT_TRUE(texts.LibraryVersion.startsWith(QStringLiteral("1.")))
+      << texts.LibraryVersion.toStdString();
 }
 
 } // namespace

@@ -15,21 +15,9 @@
 
 namespace {
 
-WaveStreamFormat Pcm(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  const auto align = static_cast<std::uint16_t>(channels * bits / 8);
-  return {1, channels, rate, rate * align, align, bits, 18};
-}
-
-bool SameFormat(const WaveStreamFormat &a, const WaveStreamFormat &b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::string Show(const WaveStreamFormat &f) {
-  return "tag " + std::to_string(f.formatTag) + " ch " + std::to_string(f.channels) + " rate " +
-         std::to_string(f.samplesPerSec) + " avg " + std::to_string(f.avgBytesPerSec) + " align " +
-         std::to_string(f.blockAlign) + " bits " + std::to_string(f.bitsPerSample) + " size " +
-         std::to_string(f.size);
-}
+using encodedaudio::Pcm;
+using encodedaudio::SameFormat;
+using encodedaudio::Show;
 
 // The conformance suite on a CD-format WAV file; refused are files of its extension that are no
 // WAV of integer PCM.
@@ -62,8 +50,8 @@ std::vector<std::string> RefusedWav(const QString &dir) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kplwav, KplConformance,
-                         ::testing::Values(TKplConformance{"kplwav", TKplModule::Built("kplwav.kpl"),
-                                                           MakeWavSample, RefusedWav}),
+                         ::testing::Values(TKplConformance{
+                             "kplwav", TKplModule::Built("kplwav.kpl"), MakeWavSample, RefusedWav}),
                          KplConformanceName);
 
 class Kplwav : public ::testing::Test {

@@ -5,17 +5,32 @@
 #include "plugin-wav/wavbuilder.h"
 #include "plugins/wavestream.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
 
 namespace encodedaudio {
 
 inline WaveStreamFormat Pcm(int channels, std::uint32_t rate, int bits) {
   const auto align = static_cast<std::uint16_t>(channels * bits / 8);
-  return {1, static_cast<std::uint16_t>(channels), rate, rate * align, align,
-          static_cast<std::uint16_t>(bits), 18};
+  return {1,     static_cast<std::uint16_t>(channels), rate, rate * align,
+          align, static_cast<std::uint16_t>(bits),     18};
+}
+
+inline bool SameFormat(const WaveStreamFormat &a, const WaveStreamFormat &b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline std::string Show(const WaveStreamFormat &f) {
+  return "tag " + std::to_string(f.formatTag) + " ch " + std::to_string(f.channels) + " rate " +
+         std::to_string(f.samplesPerSec) + " avg " + std::to_string(f.avgBytesPerSec) + " align " +
+         std::to_string(f.blockAlign) + " bits " + std::to_string(f.bitsPerSample) + " size " +
+         std::to_string(f.size);
 }
 
 // frames of a tone with a little noise on it, different in every channel, as the bytes of a WAV
@@ -45,9 +60,9 @@ inline QByteArray TonePcm(const WaveStreamFormat &format, int frames, std::uint3
 
 // A canonical WAV file of those frames.
 inline QByteArray WavFile(const WaveStreamFormat &format, const QByteArray &frames) {
-  return BuildWav({{"fmt ", FmtBody(1, format.channels, format.samplesPerSec,
-                                    format.bitsPerSample)},
-                   {"data", frames}});
+  return BuildWav(
+      {{"fmt ", FmtBody(1, format.channels, format.samplesPerSec, format.bitsPerSample)},
+       {"data", frames}});
 }
 
 // Runs a program to its end; true when it exited with 0. Its messages are kept in `errors`.
@@ -75,6 +90,40 @@ inline bool Encode(const QString &program, const QStringList &arguments, const Q
   const bool ok = Run(program, arguments, errors);
   QFile::remove(wav);
   return ok;
+}
+
+inline QByteArray FileBytes(const std::string &path) {
+  QFile f(QFile::decodeName(path.c_str()));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes dir/name anew; its path as the plug-ins take it.
+inline std::string PutFile(const QString &dir, const char *name, const QByteArray &bytes) {
+  const QString path = QDir(dir).filePath(QLatin1String(name));
+  if (!WriteBytes(path, bytes))
+    return std::string();
+  return QFile::encodeName(path).toStdString();
+}
+
+// A file made by the real encoder: `frames` of the tone in `format` written as WAV, then
+// `program` run with the arguments `arguments` gives for that WAV and dir/name. The file's path
+// and frames; an empty path when the encoder failed (its messages in `errors`).
+struct TEncoded {
+  std::string Path;
+  QByteArray Frames;
+};
+inline TEncoded
+EncodeTone(const QString &dir, const QString &name, const WaveStreamFormat &format, int frames,
+           const QString &program,
+           const std::function<QStringList(const QString &wav, const QString &out)> &arguments,
+           QString *errors = nullptr) {
+  TEncoded encoded;
+  encoded.Frames = TonePcm(format, frames);
+  const QString path = QDir(dir).filePath(name);
+  const QString wav = path + QStringLiteral(".in.wav");
+  if (Encode(program, arguments(wav, path), wav, format, encoded.Frames, errors))
+    encoded.Path = QFile::encodeName(path).toStdString();
+  return encoded;
 }
 
 } // namespace encodedaudio

@@ -3,6 +3,7 @@
 
 #include "messages/error.h"
 #include "plugins/wavestreammanager.h"
+#include "support/encodedaudio.h"
 #include "support/kplmodule.h"
 
 #include <QDir>
@@ -45,16 +46,8 @@ TKplModule &Module(const QString &path) {
   return *module;
 }
 
-bool SameFormat(const WaveStreamFormat &a, const WaveStreamFormat &b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::string Show(const WaveStreamFormat &f) {
-  return "tag " + std::to_string(f.formatTag) + " ch " + std::to_string(f.channels) + " rate " +
-         std::to_string(f.samplesPerSec) + " avg " + std::to_string(f.avgBytesPerSec) + " align " +
-         std::to_string(f.blockAlign) + " bits " + std::to_string(f.bitsPerSample) + " size " +
-         std::to_string(f.size);
-}
+using encodedaudio::SameFormat;
+using encodedaudio::Show;
 
 template <std::size_t N> void ExpectNulFilled(const char (&field)[N], const char *what) {
   const std::size_t length = strnlen(field, N);
@@ -74,6 +67,22 @@ void KplConformance::SetUp() {
   ASSERT_FALSE(sample_.Frames.isEmpty()) << "no sample to read";
   align_ = sample_.Format.blockAlign;
   total_ = static_cast<int>(sample_.Frames.size() / align_);
+}
+
+QByteArray ReadThrough(const TKplModule &plugin, const std::string &path, int align, int &last) {
+  QByteArray all;
+  last = -2;
+  WaveStreamHandle h = plugin.OpenStream(path.c_str(), nullptr);
+  if (!h)
+    return all;
+  std::vector<char> buffer(static_cast<std::size_t>(4410) * align);
+  while ((last = plugin.Read(h, buffer.data(), 4410)) > 0)
+    all.append(buffer.data(), static_cast<qsizetype>(last) * align);
+  if (last < 0) {
+    EXPECT_EQ(plugin.Read(h, buffer.data(), 1), -1) << "nothing after a failure";
+  }
+  EXPECT_EQ(plugin.CloseStream(h), 1);
+  return all;
 }
 
 TKplModule &KplConformance::P() {
@@ -145,7 +154,8 @@ TEST_P(KplConformance, ReadsTheSampleExactlyAsTheHostDoes) {
     std::memset(&format, 0xAB, sizeof format);
     WaveStreamHandle h = P().OpenStream(sample_.Path.c_str(), &format);
     ASSERT_NE(h, nullptr) << sample_.Path;
-    EXPECT_TRUE(SameFormat(format, sample_.Format)) << Show(format) << " / " << Show(sample_.Format);
+    EXPECT_TRUE(SameFormat(format, sample_.Format))
+        << Show(format) << " / " << Show(sample_.Format);
     WaveStreamFormat again;
     std::memset(&again, 0, sizeof again);
     EXPECT_EQ(P().GetWaveFormat(h, &again), 1);
@@ -173,8 +183,8 @@ TEST_P(KplConformance, SeeksToTheExactFrame) {
   WaveStreamHandle h = P().OpenStream(sample_.Path.c_str(), nullptr);
   ASSERT_NE(h, nullptr);
   // Out of order, across block boundaries of every codec, both ends.
-  const int positions[] = {total_ / 2 + 17, 1,    total_ - 1, 4095, 0,          total_ / 3,
-                           4097,            4096, total_ - 2, 1153, total_ - 600};
+  const int positions[] = {total_ / 2 + 17, 1,    total_ - 1,  4095, 0, total_ / 3, 4097, 4096,
+                           total_ - 2,      1153, total_ - 600};
   for (int position : positions) {
     if (position < 0 || position >= total_)
       continue;
@@ -260,12 +270,10 @@ TEST_P(KplConformance, RefusesHandlesThatAreNotItsOwn) {
   std::memcpy(foreign + 2, "WAVW", 4);
   const QByteArray before(reinterpret_cast<const char *>(foreign), sizeof foreign);
   std::vector<WaveStreamHandle> handles = {nullptr, foreign};
-  if (GetParam().CheckClosedHandle) {
-    WaveStreamHandle closed = P().OpenStream(sample_.Path.c_str(), nullptr);
-    ASSERT_NE(closed, nullptr);
-    ASSERT_EQ(P().CloseStream(closed), 1);
-    handles.push_back(closed);
-  }
+  WaveStreamHandle closed = P().OpenStream(sample_.Path.c_str(), nullptr);
+  ASSERT_NE(closed, nullptr);
+  ASSERT_EQ(P().CloseStream(closed), 1);
+  handles.push_back(closed);
   for (WaveStreamHandle h : handles) {
     std::vector<char> buffer(static_cast<std::size_t>(4) * align_);
     WaveStreamFormat format;

@@ -15,8 +15,8 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,14 +28,12 @@ struct TKplSample {
 };
 
 struct TKplConformance {
-  std::string Name;  // for the test names
-  QString Plugin;    // the built .kpl
+  std::string Name; // for the test names
+  QString Plugin;   // the built .kpl
   // Makes (or finds) the sample file; `dir` is a fresh temporary folder for the test.
   std::function<TKplSample(const QString &dir)> MakeSample;
   // Files of the plug-in's own extensions that it must refuse: damaged, truncated, mislabelled.
   std::function<std::vector<std::string>(const QString &dir)> MakeRefused;
-  // Whether a handle closed already is checked too (it is for every plug-in that can tell).
-  bool CheckClosedHandle = true;
 };
 
 inline void PrintTo(const TKplConformance &c, std::ostream *os) {
@@ -45,6 +43,11 @@ inline void PrintTo(const TKplConformance &c, std::ostream *os) {
 std::string KplConformanceName(const ::testing::TestParamInfo<TKplConformance> &info);
 
 struct TKplModule;
+
+// Opens path and reads it from frame 0 in 4410-frame calls, to the end or the first failure,
+// whose result is left in `last` (-2: refused when opened); checks that nothing follows a
+// failure, and closes the stream.
+QByteArray ReadThrough(const TKplModule &plugin, const std::string &path, int align, int &last);
 
 class KplConformance : public ::testing::TestWithParam<TKplConformance> {
 protected:
