@@ -87,9 +87,9 @@ bool TCliRun::ListCueSheets() {
       receiver_.PrintError(str::Format(str::_err_s_NoOptF_File, {c.Path}));
       continue;
     }
-    const QFileInfo file(c.Path);
-    inputHome_ = file.absolutePath();
-    entries_ = QStringList{file.fileName()};
+    const TCueFileEntry file = CueFileEntry(c.Path);
+    inputHome_ = file.Home;
+    entries_ = QStringList{file.Entry};
     return true;
   }
   return false;

@@ -34,6 +34,11 @@ public:
   // works out the exit code.
   int RunFinished();
 
+  // What Prepare worked out: the input and output homes and the listed cue sheets.
+  const QString &InputHome() const { return inputHome_; }
+  const QString &OutputHome() const { return outputHome_; }
+  const QStringList &Entries() const { return entries_; }
+
 private:
   bool LoadSettings();
   bool ListCueSheets();
