@@ -5,6 +5,7 @@
 // NO_COLOR.
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/process.h"
 #include "testwav.h"
 
 #include <QCryptographicHash>
@@ -19,12 +20,8 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 // Failure messages show the program's output as text.
 std::ostream &operator<<(std::ostream &os, const QString &text) {
@@ -379,56 +376,41 @@ TEST_F(CliUseTest, QuietAndVerboseChooseWhatIsPrinted) {
   EXPECT_TRUE(both.Err.contains(str::_msg_CliQuietAndVerbose));
 }
 
-// Runs quarrow-cli with a pseudo-terminal as its standard output and error; what it wrote.
-QByteArray RunOnTerminal(const QStringList &args, const QList<QByteArray> &extraEnv) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+// Runs quarrow-cli on a pseudo-terminal (its standard input, output and error) with TERM=xterm
+// and NO_COLOR as given (unset when null); what it wrote.
+QByteArray RunOnTerminal(const QStringList &args, const char *noColor) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
     return {};
   }
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  QList<QByteArray> argStore{QByteArrayLiteral(QUARROW_BIN_DIR "/quarrow-cli")};
-  for (const QString &a : args) {
-    argStore.append(a.toUtf8());
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  qputenv("TERM", "xterm");
+  if (noColor != nullptr) {
+    qputenv("NO_COLOR", noColor);
+  } else {
+    qunsetenv("NO_COLOR");
   }
-  std::vector<char *> argv;
-  for (QByteArray &a : argStore) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  QList<QByteArray> envStore;
-  for (char **e = environ; *e != nullptr; ++e) {
-    if (!QByteArray(*e).startsWith("NO_COLOR=") && !QByteArray(*e).startsWith("TERM=")) {
-      envStore.append(*e);
-    }
-  }
-  envStore.append("TERM=xterm");
-  envStore += extraEnv;
-  std::vector<char *> envp;
-  for (QByteArray &e : envStore) {
-    envp.push_back(e.data());
-  }
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, slave, 1);
-  posix_spawn_file_actions_adddup2(&actions, slave, 2);
-  posix_spawn_file_actions_addclose(&actions, master);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  TProcess process;
+  const bool started =
+      SpawnProcess(QStringList{QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli")} + args, slave, slave,
+                   slave, process);
+  qunsetenv("NO_COLOR");
   close(slave);
   QByteArray output;
-  if (spawned == 0) {
+  if (started) {
     char buffer[4096];
     ssize_t n;
     // Reading ends with EIO once the program has closed its side.
     while ((n = read(master, buffer, sizeof buffer)) > 0) {
       output.append(buffer, n);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    int exitCode = 0;
+    WaitProcessExit(process, exitCode);
+    CloseProcess(process);
   }
   close(master);
+  EXPECT_TRUE(started);
   return output;
 }
 
@@ -438,20 +420,17 @@ TEST_F(CliUseTest, FailuresAreColouredOnATerminalUnlessNoColorIsSet) {
                          "/usr/bin/lame", "--file", in_ + "/Broken/x.cue",
                          "--output-home", out_};
   const QByteArray red = "\033[1;31m";
-  const QByteArray coloured = RunOnTerminal(args, {});
+  const QByteArray coloured = RunOnTerminal(args, nullptr);
   EXPECT_TRUE(coloured.contains(str::_msg_CliSummaryHeader.toUtf8())) << coloured.constData();
   EXPECT_TRUE(coloured.contains(red + str::_txt_CliCueError.toUtf8())) << coloured.constData();
-  struct Case {
-    QByteArray env;
-  } plain[] = {{"NO_COLOR=1"}, {"NO_COLOR=yes"}};
-  for (const Case &c : plain) {
-    const QByteArray text = RunOnTerminal(args, {c.env});
+  for (const char *noColor : {"1", "yes"}) {
+    const QByteArray text = RunOnTerminal(args, noColor);
     EXPECT_TRUE(text.contains(str::_txt_CliCueError.toUtf8())) << text.constData();
-    EXPECT_FALSE(text.contains("\033[1;")) << c.env.constData();
-    EXPECT_FALSE(text.contains("m\033[0m")) << c.env.constData();
+    EXPECT_FALSE(text.contains("\033[1;")) << noColor;
+    EXPECT_FALSE(text.contains("\033[0m")) << noColor;
   }
   // An empty NO_COLOR does not count.
-  EXPECT_TRUE(RunOnTerminal(args, {"NO_COLOR="}).contains(red));
+  EXPECT_TRUE(RunOnTerminal(args, "").contains(red));
 }
 
 } // namespace
