@@ -28,13 +28,3 @@ bool IsUsableCueFile(const QString &path) {
   const QFileInfo info(path);
   return info.isFile() && path.endsWith(QLatin1String(".cue"), Qt::CaseSensitive);
 }
-
-TCueFileEntry CueFileEntry(const QString &path) {
-  const QFileInfo file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-  const QString dir = file.absolutePath();
-  if (QDir(dir).isRoot()) {
-    return {dir, file.fileName()};
-  }
-  const QFileInfo album(dir);
-  return {album.absolutePath(), album.fileName() + QDir::separator() + file.fileName()};
-}

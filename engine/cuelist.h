@@ -12,14 +12,3 @@ QStringList ListCueSheets(const QString &home, const QString &relativeDir = QStr
 
 // Whether a /F file can be listed: an existing file whose extension is ".cue" exactly.
 bool IsUsableCueFile(const QString &path);
-
-// A single cue file listed the way dropping it on the main window lists it: the input home is
-// the directory above the one that holds the file, and the entry is that directory's name, a
-// separator and the file name, so the output directory is named after the album's folder. A file
-// whose directory is the file system's root has that root as its home and its bare name as
-// the entry.
-struct TCueFileEntry {
-  QString Home;
-  QString Entry;
-};
-TCueFileEntry CueFileEntry(const QString &path);

@@ -2,7 +2,7 @@
 // first of each kind winning, the errors that end in a usage message, the help that shows every
 // option with an example that works, and the home a single cue file is listed under.
 #include "cli/clioptions.h"
-#include "engine/cuelist.h"
+#include "frontend/cuesource.h"
 #include "messages/format.h"
 #include "messages/str.h"
 
@@ -151,10 +151,10 @@ TEST(CliFileEntry, TheHomeIsTheFolderAboveTheAlbum) {
       {"/disc.cue", "/", "disc.cue"},
   };
   for (const Case &c : cases) {
-    const TCueFileEntry e = CueFileEntry(c.path);
-    EXPECT_EQ(e.Home, c.home) << c.path.toStdString();
-    EXPECT_EQ(e.Entry, c.entry) << c.path.toStdString();
+    const TCueListing listing = ListCueFile(c.path);
+    EXPECT_EQ(listing.HomeDir, c.home) << c.path.toStdString();
+    EXPECT_EQ(listing.Entries, QStringList{c.entry}) << c.path.toStdString();
   }
-  const TCueFileEntry relative = CueFileEntry(QStringLiteral("disc.cue"));
-  EXPECT_EQ(relative.Entry, QDir::current().dirName() + "/disc.cue");
+  EXPECT_EQ(ListCueFile(QStringLiteral("disc.cue")).Entries,
+            QStringList{QDir::current().dirName() + "/disc.cue"});
 }

@@ -1,0 +1,56 @@
+// Choosing and listing the cue sheets of /D and /F.
+#include "frontend/cuesource.h"
+
+#include "engine/cuelist.h"
+#include "messages/format.h"
+#include "messages/str.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+QString CueSourceWarning(const TCueSource &source) {
+  if (source.IsDir)
+    return QFileInfo(source.Path).isDir() ? QString()
+                                          : str::Format(str::_err_s_NoOptD_Dir, {source.Path});
+  return IsUsableCueFile(source.Path) ? QString()
+                                      : str::Format(str::_err_s_NoOptF_File, {source.Path});
+}
+
+bool FirstUsableCueSource(const QList<TCueSource> &sources, const TWarn &warn, TCueSource &chosen) {
+  for (const TCueSource &source : sources) {
+    const QString warning = CueSourceWarning(source);
+    if (warning.isEmpty()) {
+      chosen = source;
+      return true;
+    }
+    warn(warning);
+  }
+  return false;
+}
+
+bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &listing) {
+  if (source.IsDir) {
+    QStringList entries = ListCueSheets(source.Path);
+    if (entries.isEmpty()) {
+      warn(str::Format(str::_err_s_NoCueFileOnDOptDir, {source.Path}));
+      return false;
+    }
+    std::sort(entries.begin(), entries.end());
+    listing.HomeDir = QFileInfo(source.Path).absoluteFilePath();
+    listing.Entries = entries;
+    return true;
+  }
+  listing = ListCueFile(source.Path);
+  return true;
+}
+
+TCueListing ListCueFile(const QString &path) {
+  const QFileInfo file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+  const QString dir = file.absolutePath();
+  if (QDir(dir).isRoot())
+    return {dir, QStringList{file.fileName()}};
+  const QFileInfo album(dir);
+  return {album.absolutePath(),
+          QStringList{album.fileName() + QDir::separator() + file.fileName()}};
+}
