@@ -288,6 +288,7 @@ TEST_F(CueFixture, OneSheetInThreeEncodings) {
 // Real sheets written by rippers and test suites: placed beside an image of the name their FILE
 // line gives, they read (or fail with a message) as expected, never crash.
 TEST_F(CueFixture, RealSheets) {
+  const QString kMislabelledImage = QStringLiteral("mislabelled");
   struct Case {
     const char *file;
     int tracks;    // the track count of a sheet that reads
@@ -301,11 +302,17 @@ TEST_F(CueFixture, RealSheets) {
       {"cue-021-broken-short-time-mp3-type.cue", 0, str::_err_CueFileInvalidHeaderInfo},
       {"cue-025-bad-index-number-out-of-range.cue", 0, trackError(1)},
       {"cue-028-sjis-catalog-isrc-pregaps-lf.cue", 14, {}},
-      // Its image is FLAC, which no plug-in of this build reads.
-      {"cue-029-utf16le-bom-crlf-japanese.cue", 0, str::_err_NoWaveFilePlugin},
+      // Its image is named .flac; the fixture's audio is a WAV under that name, which the FLAC
+      // plug-in refuses instead of decoding it.
+      {"cue-029-utf16le-bom-crlf-japanese.cue", 0, kMislabelledImage},
       {"cue-037-broken-index-number-int-overflow.cue", 0, "*"},
       {"cue-040-fuzz-100-tracks-duplicate-numbers.cue", 0, "*"},
   };
+  for (Case &c : cases)
+    if (c.error == kMislabelledImage)
+      c.error = str::Format(str::_err_s_WSInputFileError,
+                            {Path(QStringLiteral("芳乃(CV.MAKO)&しゃも(CV.豊崎愛生) - TVアニメ 猫神やおよろず "
+                                                 "キャラクターソング Vol.2.flac"))});
   const QRegularExpression fileLine(QStringLiteral("^\\s*FILE\\s+\"?([^\"]+?)\"?\\s+\\S+\\s*$"),
                                     QRegularExpression::CaseInsensitiveOption);
   for (const Case &c : cases) {

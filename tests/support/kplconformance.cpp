@@ -26,11 +26,20 @@ void UseTestConfigHome() {
   (void)set;
 }
 
-// One loaded module per plug-in for the whole process, as the host keeps it.
+// One loaded module per plug-in for the whole process, as the host keeps it. They are unloaded
+// when the tests end, before static destruction: a plug-in that saves its settings on detach still
+// needs a working Qt then.
+class TLoadedModules : public ::testing::Environment {
+public:
+  std::map<QString, std::unique_ptr<TKplModule>> Modules;
+  void TearDown() override { Modules.clear(); }
+};
+
 TKplModule &Module(const QString &path) {
   UseTestConfigHome();
-  static std::map<QString, std::unique_ptr<TKplModule>> modules;
-  std::unique_ptr<TKplModule> &module = modules[path];
+  static TLoadedModules *loaded = static_cast<TLoadedModules *>(
+      ::testing::AddGlobalTestEnvironment(new TLoadedModules));
+  std::unique_ptr<TKplModule> &module = loaded->Modules[path];
   if (!module)
     module = std::make_unique<TKplModule>(path);
   return *module;

@@ -1,0 +1,129 @@
+// quarrow-shots: pictures of the real windows for the documentation, each taken with the
+// window's own grab under a real X server (scripts/screenshots runs it under Xvfb). It converts
+// the example album with the real lame into a temporary directory: the progress window is taken
+// during track 2, the main window with the finished log, then the plug-in dialog.
+#include "plugins/wavestreammanager.h"
+#include "settings/settings.h"
+#include "ui/dlgcueinfo.h"
+#include "ui/dlgplugin.h"
+#include "ui/formmain.h"
+#include "ui/formreceiver.h"
+#include "ui/systemactions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <cstdio>
+
+namespace {
+
+class TQuietSystem final : public TSystemActions {
+public:
+  void Beep() override {}
+  bool CanPowerOff() override { return false; }
+  bool PowerOff() override { return false; }
+};
+
+bool Save(QWidget *window, const QString &path) {
+  const bool ok = window->grab().save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  return ok;
+}
+
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: quarrow-shots OUTPUT_DIR\n");
+    return 2;
+  }
+  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  QDir().mkpath(out);
+  QTemporaryDir work;
+  const QString album = work.filePath(QStringLiteral("rips/見本のアルバム"));
+  QDir().mkpath(album);
+  for (const char *name : {"album.cue", "album.wav"})
+    QFile::copy(QDir(QStringLiteral(QUARROW_EXAMPLE_DIR)).filePath(name),
+                QDir(album).filePath(name));
+  QDir().mkpath(work.filePath(QStringLiteral("mp3")));
+  const QString ini = work.filePath(QStringLiteral("quarrow.ini"));
+  QFile(ini).open(QIODevice::WriteOnly);
+
+  TQuietSystem system;
+  TFormMain form(system);
+  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  form.ProcessCommandLine({QStringLiteral("/D:") + work.filePath(QStringLiteral("rips")),
+                           QStringLiteral("--ini"), ini});
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LamePath = QStringLiteral("/usr/bin/lame");
+    Settings().OutputHomeDirSelection = 1;
+    Settings().OutputHomeDirName = work.filePath(QStringLiteral("mp3"));
+    Settings().LogAutoExpand = true;
+    Settings().LogCmdLine = true;
+    Settings().CSLeft = 140;
+    Settings().CSTop = 120;
+    Settings().CSWidth = 720;
+    Settings().CSHeight = 480;
+  }
+  form.UpdateActions();
+  form.resize(900, 640);
+  form.move(20, 20);
+  form.show();
+  Settle(300);
+
+  bool progressTaken = false;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TDlgCueInfo *dialog = form.Receiver().ProgressDialog();
+    if (dialog == nullptr || progressTaken || dialog->CurrentRow() != 1 ||
+        dialog->prbCurrent->value() < dialog->prbCurrent->maximum() / 3)
+      return;
+    progressTaken = true;
+    Save(dialog, QDir(out).filePath(QStringLiteral("progress.png")));
+  });
+  watch.start();
+  form.actExecute->trigger();
+  while (form.Running())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  watch.stop();
+  if (!progressTaken)
+    std::fprintf(stderr, "the progress window was not taken\n");
+
+  // The finished log: the entry, its information node and track 1 open.
+  QTreeView *tree = form.FFileList;
+  const QModelIndex entry = tree->model()->index(0, 0);
+  tree->collapseAll();
+  tree->expand(entry);
+  tree->expand(tree->model()->index(0, 0, entry));
+  tree->expand(tree->model()->index(1, 0, entry));
+  tree->scrollToTop();
+  Settle(300);
+  bool ok = Save(&form, QDir(out).filePath(QStringLiteral("main-window.png")));
+
+  TDlgPluginInfo plugins(form.WaveStreamManager(), &form);
+  plugins.show();
+  for (int i = 0; i < plugins.tvwPlugin->topLevelItemCount(); ++i)
+    if (plugins.tvwPlugin->topLevelItem(i)->text(0).contains(QLatin1String("Monkey")))
+      plugins.tvwPlugin->setCurrentItem(plugins.tvwPlugin->topLevelItem(i)->child(0)->child(1));
+  Settle(300);
+  ok = Save(&plugins, QDir(out).filePath(QStringLiteral("plugin-dialog.png"))) && ok;
+  plugins.close();
+  Settings().ShowError = nullptr;
+  return ok && progressTaken ? 0 : 1;
+}

@@ -1,0 +1,360 @@
+// The main window without a run: the command line, dropping, the enabling table in the list
+// states and checking entries by click.
+#include "uitest.h"
+
+#include "messages/format.h"
+#include "messages/str.h"
+#include "ui/actionbutton.h"
+#include "ui/commandline.h"
+#include "ui/droppanel.h"
+#include "ui/formmain.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Entries(const TFormMain &form) {
+  QStringList texts;
+  for (int i = 0; i < form.Tree.Count(); ++i)
+    texts << form.Tree.Item(i)->Text();
+  return texts;
+}
+
+// The enabled actions, by name, in button order.
+QStringList EnabledActions(TFormMain &form) {
+  QStringList names;
+  for (QAction *a : {form.actSelectDir, form.actExecute, form.actBreak, form.actClearList,
+                     form.actSelectAll, form.actSelectClear, form.actLogClear, form.actLogSave,
+                     form.actConfig, form.actPlugin, form.actExit})
+    if (a->isEnabled())
+      names << a->objectName();
+  return names;
+}
+
+class FormMainTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { EnsureWidgetApplication(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    // A shelf of rips: Music/{Album,A,B}, a text file, and a tree elsewhere.
+    WriteTextFile(Path("Music/Album/disc.cue"));
+    WriteTextFile(Path("Music/A/x.cue"));
+    WriteTextFile(Path("Music/A/sub/y.CUE"));
+    WriteTextFile(Path("Music/B/z.cue"));
+    WriteTextFile(Path("Music/notes.txt"));
+    WriteTextFile(Path("Other/C/w.cue"));
+    QDir().mkpath(Path("Empty/sub"));
+    form_ = std::make_unique<TFormMain>(system_);
+  }
+
+  void TearDown() override { form_.reset(); }
+
+  QString Path(const QString &rel) const { return root_.filePath(rel); }
+
+  void Start(QStringList args) { form_->ProcessCommandLine(args + store_.IniArgs()); }
+
+  void SetHomeOnSingleDirDrag(bool on) {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().SetHomeOnSingleDirDrag = on;
+  }
+
+  QTemporaryDir root_;
+  TTestStore store_;
+  TFakeSystemActions system_;
+  TModalAnswerer answers_;
+  std::unique_ptr<TFormMain> form_;
+};
+
+TEST(WindowCommandLine, LettersAreCaseSensitiveAndTheFirstOfEachKindCounts) {
+  const TWindowOptions o = ParseWindowCommandLine(
+      {"/a", "/D:", "/D:one", "/D:two", "x", "", "/", "/F:f.cue", "/PX", "/PU", "/PR", "/Afoo"});
+  EXPECT_FALSE(o.AutoStart);
+  ASSERT_EQ(o.Sources.size(), 2);
+  EXPECT_TRUE(o.Sources[0].IsDir);
+  EXPECT_EQ(o.Sources[0].Path, "one");
+  EXPECT_FALSE(o.Sources[1].IsDir);
+  EXPECT_EQ(o.Sources[1].Path, "f.cue");
+  EXPECT_EQ(o.Store, QChar(u'U'));
+  EXPECT_TRUE(ParseWindowCommandLine({"/A"}).AutoStart);
+  EXPECT_EQ(ParseWindowCommandLine({"--ini", "a.ini", "--ini", "b.ini"}).IniFile, "a.ini");
+}
+
+TEST_F(FormMainTest, BuildsTheFormWithItsNamedControls) {
+  for (const char *name : {"pnlInfo", "ledHomeDir", "pnlControl", "pnlButtons", "pnlDropTarget",
+                           "pnlMain", "FFileList", "chkShutdown", "StatusBar", "MainMenu"})
+    EXPECT_NE(form_->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+  const QStringList buttons = {"btnSelectDir",   "btnExecute",  "btnClearList", "btnSelectAll",
+                               "btnSelectClear", "btnLogClear", "btnLogSave",   "btnConfig",
+                               "btnPlugin",      "btnExit"};
+  int lastY = -1;
+  form_->show();
+  for (const QString &name : buttons) {
+    auto *button = form_->findChild<TActionButton *>(name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    EXPECT_GT(button->y(), lastY) << "top to bottom: " << name.toStdString();
+    lastY = button->y();
+  }
+  EXPECT_EQ(form_->windowTitle(), "quarrow");
+  EXPECT_EQ(form_->minimumSize(), QSize(640, 480));
+  EXPECT_EQ(form_->findChild<TActionButton *>("btnExecute")->text(), "開始(&E)");
+  EXPECT_EQ(form_->actExit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+  EXPECT_EQ(form_->actExecute->statusTip(), "処理を開始する");
+  EXPECT_EQ(form_->FFileList->indentation(), 32);
+  EXPECT_FALSE(form_->FFileList->rootIsDecorated());
+
+  // The status bar shows the hint of the control under the mouse.
+  QTest::mouseMove(form_->pnlDropTarget);
+  QStatusTipEvent tip(form_->pnlDropTarget->statusTip());
+  QApplication::sendEvent(form_->pnlDropTarget, &tip);
+  EXPECT_EQ(form_->statusBar()->currentMessage(),
+            "処理するCUEファイルまたはCUEファイルを含むディレクトリをここにドロップする");
+}
+
+TEST_F(FormMainTest, DOptionListsTheTreeSortedWithTheDirectoryAsHome) {
+  Start({"/D:" + Path("Music")});
+  EXPECT_EQ(Entries(*form_), QStringList({"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "B/z.cue"}));
+  EXPECT_EQ(form_->ledHomeDir->text(), Path("Music"));
+  EXPECT_TRUE(answers_.Messages.isEmpty());
+  EXPECT_FALSE(form_->Running()); // no /A: nothing starts
+}
+
+struct TOptionCase {
+  const char *Name;
+  QStringList Args; // "@" stands for the test's root directory
+  QStringList Entries;
+  QStringList Warnings;
+};
+
+TEST_F(FormMainTest, DAndFOptionRules) {
+  const QString missingDir = Path("Missing");
+  const QString upperCue = Path("Music/A/sub/y.CUE");
+  const QList<TOptionCase> cases = {
+      {"upper-case .CUE refused",
+       {"/F:@/Music/A/sub/y.CUE"},
+       {},
+       {str::Format(str::_err_s_NoOptF_File, {upperCue})}},
+      {"missing /D, then /F wins",
+       {"/D:@/Missing", "/F:@/Music/B/z.cue"},
+       {"B/z.cue"},
+       {str::Format(str::_err_s_NoOptD_Dir, {missingDir})}},
+      {"valid /D first wins over /F", {"/D:@/Music/B", "/F:@/Music/A/x.cue"}, {"z.cue"}, {}},
+      // /F lists the file as a drop does: under the folder above the album's.
+      {"valid /F first wins over /D", {"/F:@/Music/A/x.cue", "/D:@/Music/B"}, {"A/x.cue"}, {}},
+      {"second /D ignored", {"/D:@/Music/B", "/D:@/Music/A"}, {"z.cue"}, {}},
+      {"/D: alone ignored silently", {"/D:", "/F:@/Music/B/z.cue"}, {"B/z.cue"}, {}},
+      {"lower-case /d ignored", {"/d:@/Music/B"}, {}, {}},
+      {"/D without cue sheets",
+       {"/D:@/Empty"},
+       {},
+       {str::Format(str::_err_s_NoCueFileOnDOptDir, {Path("Empty")})}},
+  };
+  for (const TOptionCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    form_ = std::make_unique<TFormMain>(system_);
+    answers_.Messages.clear();
+    QStringList args;
+    for (QString a : c.Args)
+      args << a.replace(QLatin1String("@"), root_.path());
+    Start(args);
+    EXPECT_EQ(Entries(*form_), c.Entries);
+    EXPECT_EQ(answers_.Messages, c.Warnings);
+  }
+}
+
+TEST_F(FormMainTest, AOptionWithAnEmptyListDoesNothing) {
+  Start({"/A", "/a"});
+  QApplication::processEvents();
+  EXPECT_TRUE(Entries(*form_).isEmpty());
+  EXPECT_FALSE(form_->Running());
+  EXPECT_TRUE(answers_.Messages.isEmpty());
+}
+
+struct TDropCase {
+  const char *Name;
+  QStringList Dropped; // relative to the test's root
+  bool SingleDirHome;
+  QString Home; // relative to the root; empty: no home
+  QStringList Entries;
+};
+
+TEST_F(FormMainTest, DropRules) {
+  const QList<TDropCase> cases = {
+      {"a file: home is the directory above its own",
+       {"Music/Album/disc.cue"},
+       false,
+       "Music",
+       {"Album/disc.cue"}},
+      {"two directories",
+       {"Music/A", "Music/B"},
+       false,
+       "Music",
+       {"A/sub/y.CUE", "A/x.cue", "B/z.cue"}},
+      {"a directory outside the home is skipped",
+       {"Music/B", "Other/C"},
+       false,
+       "Music",
+       {"B/z.cue"}},
+      {"one directory with SetHomeOnSingleDirDrag",
+       {"Music/A"},
+       true,
+       "Music/A",
+       {"sub/y.CUE", "x.cue"}},
+      {"one directory without it", {"Music/A"}, false, "Music", {"A/sub/y.CUE", "A/x.cue"}},
+      {"the home directory itself",
+       {"Music/Album/disc.cue", "Music"},
+       false,
+       "Music",
+       {"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "Album/disc.cue", "B/z.cue"}},
+      {"a text file is skipped", {"Music/notes.txt"}, false, "", {}},
+      {"a text file first, then a cue file",
+       {"Music/notes.txt", "Music/B/z.cue"},
+       false,
+       "Music",
+       {"B/z.cue"}},
+      {"a path that does not exist", {"Music/none.cue"}, false, "", {}},
+  };
+  for (const TDropCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetHomeOnSingleDirDrag(c.SingleDirHome);
+    form_->ledHomeDir->setText(Path("Other")); // a drop starts from an empty list and home
+    QStringList paths;
+    for (const QString &rel : c.Dropped)
+      paths << Path(rel);
+    form_->HandleDrop(paths);
+    EXPECT_EQ(form_->ledHomeDir->text(), c.Home.isEmpty() ? QString() : Path(c.Home));
+    EXPECT_EQ(Entries(*form_), c.Entries);
+    EXPECT_FALSE(form_->Tree.LogPresent);
+  }
+  SetHomeOnSingleDirDrag(false);
+}
+
+TEST_F(FormMainTest, DroppingOnThePanelTakesLocalUrls) {
+  Start({});
+  form_->show();
+  QMimeData data;
+  data.setUrls(
+      {QUrl::fromLocalFile(Path("Music/B")), QUrl(QStringLiteral("https://example.org/x.cue"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_->pnlDropTarget, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_->pnlDropTarget, &drop);
+  EXPECT_EQ(Entries(*form_), QStringList({"B/z.cue"}));
+  EXPECT_EQ(form_->ledHomeDir->text(), Path("Music"));
+}
+
+TEST_F(FormMainTest, EnablingInTheEmptyAndListStates) {
+  Start({});
+  const QStringList idle = {"actSelectDir", "actConfig", "actPlugin", "actExit"};
+  EXPECT_EQ(EnabledActions(*form_), idle);
+  EXPECT_TRUE(form_->pnlDropTarget->acceptDrops());
+
+  form_->HandleDrop({Path("Music/B")});
+  EXPECT_EQ(EnabledActions(*form_),
+            QStringList({"actSelectDir", "actExecute", "actClearList", "actSelectAll",
+                         "actSelectClear", "actConfig", "actPlugin", "actExit"}));
+
+  form_->actClearList->trigger();
+  EXPECT_TRUE(Entries(*form_).isEmpty());
+  EXPECT_TRUE(form_->ledHomeDir->text().isEmpty());
+  EXPECT_EQ(EnabledActions(*form_), idle);
+}
+
+TEST_F(FormMainTest, ClicksAndSelectActionsCheckEntriesWhileNoLogIsPresent) {
+  Start({"/D:" + Path("Music")});
+  form_->resize(800, 600);
+  form_->show();
+  QTreeView *view = form_->FFileList;
+  auto clickRow = [&](int row) {
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  };
+  clickRow(1);
+  EXPECT_EQ(form_->Tree.Item(1)->StateIndex(), LogImageUnchecked);
+  EXPECT_EQ(form_->Tree.Item(0)->StateIndex(), LogImageChecked);
+  clickRow(1);
+  EXPECT_EQ(form_->Tree.Item(1)->StateIndex(), LogImageChecked);
+  form_->actSelectClear->trigger();
+  for (int i = 0; i < form_->Tree.Count(); ++i)
+    EXPECT_EQ(form_->Tree.Item(i)->StateIndex(), LogImageUnchecked);
+  // A start with nothing checked is refused with its message.
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LamePath = QStringLiteral("/usr/bin/lame");
+  }
+  form_->actExecute->trigger();
+  EXPECT_EQ(answers_.Messages, QStringList({str::_err_MakeNoFile}));
+  EXPECT_FALSE(form_->Running());
+  form_->actSelectAll->trigger();
+  EXPECT_EQ(form_->Tree.Item(3)->StateIndex(), LogImageChecked);
+
+  // While a log is present, neither clicks nor the select actions change anything.
+  form_->Tree.LogPresent = true;
+  form_->Tree.AddLog(form_->Tree.Item(0), 1, 0, QStringLiteral("line"));
+  form_->UpdateActions();
+  clickRow(0);
+  form_->actSelectClear->trigger();
+  EXPECT_EQ(form_->Tree.Item(0)->StateIndex(), LogImageChecked);
+  EXPECT_FALSE(form_->actSelectClear->isEnabled());
+}
+
+TEST_F(FormMainTest, StartChecksInOrder) {
+  Start({"/D:" + Path("Music/B")});
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LamePath.clear();
+  }
+  form_->actExecute->trigger();
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LamePath = Path("Music/notes.txt"); // not a program
+  }
+  form_->actExecute->trigger();
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LamePath = QStringLiteral("/usr/bin/lame");
+    Settings().OutputHomeDirSelection = 2; // ask: the chooser is cancelled
+  }
+  form_->ChooseFolder = [](const QString &caption, const QString &) {
+    EXPECT_EQ(caption, str::_txt_OutputHomeDirSel);
+    return QString();
+  };
+  form_->actExecute->trigger();
+  EXPECT_EQ(answers_.Messages,
+            QStringList({str::_err_NoLamePath,
+                         str::Format(str::_msg_s_CliLameNotFound, {Path("Music/notes.txt")}),
+                         str::_err_OutputHomeDirEmpty}));
+  EXPECT_FALSE(form_->Running());
+  EXPECT_FALSE(form_->Tree.LogPresent);
+}
+
+TEST_F(FormMainTest, SelectDirListsTheChosenDirectory) {
+  Start({});
+  QString asked;
+  form_->ChooseFolder = [&](const QString &caption, const QString &) {
+    asked = caption;
+    return Path("Music/A");
+  };
+  form_->actSelectDir->trigger();
+  EXPECT_EQ(asked, "入力Homeディレクトリの選択");
+  EXPECT_EQ(Entries(*form_), QStringList({"sub/y.CUE", "x.cue"}));
+  EXPECT_EQ(form_->ledHomeDir->text(), Path("Music/A"));
+
+  form_->ChooseFolder = [&](const QString &, const QString &) { return Path("Empty"); };
+  form_->actSelectDir->trigger();
+  EXPECT_TRUE(Entries(*form_).isEmpty());
+  EXPECT_EQ(answers_.Messages,
+            QStringList({str::Format(str::_err_s_NoCueFileOnDOptDir, {Path("Empty")})}));
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// A run of the example album started by clicking btnExecute, with the real lame and the real
+// WAV plug-in: the log tree grows in order, the progress window lists the tracks and moves its
+// bars, a break during track 2 ends the run, the log is saved as XML, and the beep and the
+// shutdown question come after the end.
+#include "uitest.h"
+
+#include "log/logfile.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "plugins/wavestreammanager.h"
+#include "ui/actionbutton.h"
+#include "ui/dlgcueinfo.h"
+#include "ui/droppanel.h"
+#include "ui/formmain.h"
+#include "ui/formreceiver.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStringDecoder>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList ChildTexts(const TLogNode *node) {
+  QStringList texts;
+  for (int i = 0; i < node->Count(); ++i)
+    texts << node->Item(i)->Text();
+  return texts;
+}
+
+QStringList EnabledActions(TFormMain &form) {
+  QStringList names;
+  for (QAction *a : {form.actSelectDir, form.actExecute, form.actBreak, form.actClearList,
+                     form.actSelectAll, form.actSelectClear, form.actLogClear, form.actLogSave,
+                     form.actConfig, form.actPlugin, form.actExit})
+    if (a->isEnabled())
+      names << a->objectName();
+  return names;
+}
+
+// What the test saw of the progress window and of the window while the run went on.
+struct TSeen {
+  QStringList Rows;
+  QStringList RowTimes;
+  QString Title, Performer, File;
+  int MaxCurrent = 0, MaxWhole = 0;
+  QList<int> SelectedRows;
+  QStringList RunningActions;
+  bool DropsAcceptedWhileRunning = true;
+  bool CloseRefused = false;
+  bool Broke = false;
+};
+
+class RunTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { EnsureWidgetApplication(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    const QString album = dir_.filePath(QStringLiteral("in/album"));
+    QDir().mkpath(album);
+    for (const char *name : {"album.cue", "album.wav"})
+      ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(QUARROW_EXAMPLE_DIR)).filePath(name),
+                              QDir(album).filePath(name)));
+    QDir().mkpath(dir_.filePath(QStringLiteral("out")));
+    QDir().mkpath(dir_.filePath(QStringLiteral("logs")));
+  }
+
+  void Configure() {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LamePath = QStringLiteral("/usr/bin/lame");
+    Settings().OutputHomeDirSelection = 1;
+    Settings().OutputHomeDirName = dir_.filePath(QStringLiteral("out"));
+    Settings().LogDirName = dir_.filePath(QStringLiteral("logs"));
+    Settings().LogAutoSave = true;
+    Settings().LogAutoExpand = true;
+    Settings().CSLeft = Settings().CSTop = Settings().CSWidth = Settings().CSHeight = -1;
+  }
+
+  // Watches the progress window from the moment it opens; breaks when track 2 is selected.
+  void Watch(TFormMain &form, TSeen &seen, bool breakOnTrack2) {
+    auto *timer = new QTimer(&form);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, &form, [&form, &seen, timer, breakOnTrack2] {
+      TDlgCueInfo *dialog = form.Receiver().ProgressDialog();
+      if (dialog == nullptr || dialog->property("watched").toBool())
+        return;
+      dialog->setProperty("watched", true);
+      timer->stop();
+      seen.Title = dialog->ledTitle->text();
+      seen.Performer = dialog->ledPerformer->text();
+      seen.File = dialog->ledFile->text();
+      for (int r = 0; r < dialog->lvwTrack->rowCount(); ++r) {
+        seen.Rows << dialog->lvwTrack->item(r, 0)->text() + " " +
+                         dialog->lvwTrack->item(r, 1)->text();
+        seen.RowTimes << dialog->lvwTrack->item(r, 3)->text() + " " +
+                             dialog->lvwTrack->item(r, 4)->text() + " " +
+                             dialog->lvwTrack->item(r, 5)->text();
+      }
+      seen.RunningActions = EnabledActions(form);
+      seen.DropsAcceptedWhileRunning = form.pnlDropTarget->acceptDrops();
+      seen.CloseRefused = !form.close();
+      QObject::connect(dialog->prbWhole, &QProgressBar::valueChanged, dialog, [&seen, dialog] {
+        seen.MaxCurrent = std::max(seen.MaxCurrent, dialog->prbCurrent->value());
+        seen.MaxWhole = std::max(seen.MaxWhole, dialog->prbWhole->value());
+      });
+      QObject::connect(dialog->lvwTrack, &QTableWidget::itemSelectionChanged, dialog,
+                       [&form, &seen, dialog, breakOnTrack2] {
+                         const int row = dialog->lvwTrack->currentRow();
+                         seen.SelectedRows << row;
+                         if (breakOnTrack2 && row == 1 && !seen.Broke) {
+                           seen.Broke = true;
+                           // The start button is the break button during a run.
+                           QTest::mouseClick(form.btnExecute, Qt::LeftButton);
+                         }
+                       });
+    });
+    timer->start();
+  }
+
+  QTemporaryDir dir_;
+  TTestStore store_;
+  TFakeSystemActions system_;
+  TModalAnswerer answers_;
+};
+
+TEST_F(RunTest, ClickedRunWithABreakDuringTrack2) {
+  TFormMain form(system_);
+  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  form.ProcessCommandLine(QStringList{"/D:" + dir_.filePath(QStringLiteral("in"))} +
+                          store_.IniArgs());
+  Configure();
+  form.UpdateActions();
+  form.show();
+  form.chkShutdown->setChecked(true);
+  answers_.ShutdownAnswer = true;
+
+  TSeen seen;
+  Watch(form, seen, true);
+  bool completeAtBeep = false;
+  system_.OnBeep = [&] {
+    completeAtBeep = !form.Running() && form.Tree.Item(0)->StateIndex() == FileStateConverted &&
+                     answers_.ShutdownQuestions == 0;
+  };
+  ASSERT_EQ(form.btnExecute->Action(), form.actExecute);
+  QTest::mouseClick(form.btnExecute, Qt::LeftButton);
+  EXPECT_EQ(form.btnExecute->Action(), form.actBreak);
+  ASSERT_TRUE(WaitUntil([&] { return !form.Running() && !system_.Calls.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return system_.Calls.size() >= 3; }, 5000));
+
+  // While running: only the break, no drops, no closing.
+  EXPECT_EQ(seen.RunningActions, QStringList({"actBreak"}));
+  EXPECT_FALSE(seen.DropsAcceptedWhileRunning);
+  EXPECT_TRUE(seen.CloseRefused);
+  EXPECT_TRUE(answers_.Messages.contains(str::_err_cant_close));
+
+  // The progress window listed the four tracks, highlighted 1 then 2 and moved its bars.
+  EXPECT_EQ(seen.Title, "見本のアルバム");
+  EXPECT_EQ(seen.Performer, "架空の楽団");
+  EXPECT_EQ(seen.File, "album.wav");
+  EXPECT_EQ(seen.Rows, QStringList({"01 夜明けの音", "02 川の流れ", "03 風の歌", "04 星空の下で"}));
+  EXPECT_EQ(seen.RowTimes.value(1), "00:07:00 00:09:00 00:06:00");
+  // Track 2 was highlighted (the break came then) and no later track.
+  EXPECT_TRUE(seen.SelectedRows.contains(1));
+  EXPECT_FALSE(seen.SelectedRows.contains(2));
+  EXPECT_GT(seen.MaxCurrent, 0);
+  EXPECT_GT(seen.MaxWhole, 0);
+  EXPECT_EQ(form.Receiver().ProgressDialog(), nullptr);
+
+  // The tree: the entry converted, track 1 made, track 2 broken, tracks 3 and 4 never started.
+  ASSERT_EQ(form.Tree.Count(), 1);
+  const TLogNode *entry = form.Tree.Item(0);
+  EXPECT_EQ(entry->Text(), "album/album.cue");
+  EXPECT_EQ(entry->StateIndex(), FileStateConverted);
+  const QStringList tracks = ChildTexts(entry);
+  ASSERT_EQ(tracks.size(), 3) << tracks.join(" | ").toStdString();
+  EXPECT_EQ(tracks[0], "Cueファイル情報");
+  EXPECT_TRUE(tracks[1].startsWith("トラック 01 : ")) << tracks[1].toStdString();
+  EXPECT_TRUE(tracks[2].startsWith("トラック 02 : "));
+  EXPECT_EQ(entry->Item(1)->StateIndex(), TrackStateSucceeded);
+  EXPECT_EQ(entry->Item(2)->StateIndex(), TrackStateFailed);
+
+  auto startsInOrder = [](const QStringList &lines, const QStringList &prefixes) {
+    int at = 0;
+    for (const QString &line : lines)
+      if (at < prefixes.size() && line.startsWith(prefixes[at]))
+        ++at;
+    return at == prefixes.size();
+  };
+  const QStringList info = ChildTexts(entry->Item(0));
+  EXPECT_TRUE(
+      startsInOrder(info, {"処理開始 : ", "出力先ホームディレクトリ : ", "出力先ディレクトリ名 : ",
+                           "入力音声ファイル名 : album.wav", "処理終了 : "}))
+      << info.join(" | ").toStdString();
+  const QStringList track1 = ChildTexts(entry->Item(1));
+  EXPECT_TRUE(
+      startsInOrder(track1, {"処理開始 : ", "出力ファイル名 : ", "ID3タグ作成(", "処理終了 : "}))
+      << track1.join(" | ").toStdString();
+  const QStringList track2 = ChildTexts(entry->Item(2));
+  EXPECT_TRUE(startsInOrder(track2, {"処理開始 : ", "出力ファイル名 : ", str::_log_Breaked}))
+      << track2.join(" | ").toStdString();
+  // LogAutoExpand opened the track nodes as their lines arrived.
+  const QModelIndex track1Index =
+      form.FFileList->model()->index(1, 0, form.FFileList->model()->index(0, 0));
+  EXPECT_TRUE(form.FFileList->isExpanded(track1Index));
+
+  // One MP3 file was made, for track 1.
+  QStringList mp3s;
+  QDirIterator it(dir_.filePath(QStringLiteral("out")), {"*.mp3"}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext())
+    mp3s << QFileInfo(it.next()).fileName();
+  EXPECT_EQ(mp3s.size(), 1) << mp3s.join(" | ").toStdString();
+
+  // The log was saved at the end, named by the end time, and holds what the tree holds.
+  const QString saved =
+      QDir(dir_.filePath(QStringLiteral("logs"))).filePath(LogFileName(form.Tree.EndTime));
+  QFile xml(saved);
+  ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << saved.toStdString();
+  const QByteArray bytes = xml.readAll();
+  EXPECT_EQ(bytes, LogDocumentBytes(form.Tree));
+  QStringDecoder sjis("Shift_JIS");
+  ASSERT_TRUE(sjis.isValid());
+  const QString text = sjis.decode(bytes);
+  EXPECT_TRUE(text.contains("<File state=\"処理済\">album/album.cue"))
+      << text.left(300).toStdString();
+  EXPECT_TRUE(text.contains("State=\"失敗\"")) << text.toStdString();
+
+  // After the end: the beep, then the question, then the power-off through the fake.
+  EXPECT_TRUE(completeAtBeep);
+  EXPECT_EQ(answers_.ShutdownQuestions, 1);
+  EXPECT_EQ(system_.Calls, QStringList({"beep", "can-power-off", "power-off"}));
+
+  // The log state: the list can be cleared or the log saved, not started again.
+  EXPECT_EQ(form.btnExecute->Action(), form.actExecute);
+  EXPECT_EQ(EnabledActions(form), QStringList({"actSelectDir", "actClearList", "actLogClear",
+                                               "actLogSave", "actConfig", "actPlugin", "actExit"}));
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LogDirName = dir_.filePath(QStringLiteral("no-such-dir"));
+  }
+  form.UpdateActions();
+  EXPECT_FALSE(form.actLogSave->isEnabled());
+  form.actLogClear->trigger();
+  EXPECT_EQ(ChildTexts(form.Tree.Item(0)), QStringList());
+  EXPECT_EQ(form.Tree.Item(0)->StateIndex(), LogImageChecked);
+  EXPECT_TRUE(form.actExecute->isEnabled());
+  EXPECT_TRUE(form.close());
+}
+
+TEST_F(RunTest, WithoutShutdownOnlyTheBeepAndACancelledQuestionPowersNothingOff) {
+  TFormMain form(system_);
+  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  form.ProcessCommandLine(QStringList{"/F:" + dir_.filePath(QStringLiteral("in/album/album.cue"))} +
+                          store_.IniArgs());
+  Configure();
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LogAutoSave = false;
+  }
+  form.UpdateActions();
+  form.actExecute->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !system_.Calls.isEmpty(); }));
+  EXPECT_EQ(system_.Calls, QStringList({"beep"}));
+  EXPECT_EQ(answers_.ShutdownQuestions, 0);
+  EXPECT_EQ(form.Tree.Item(0)->StateIndex(), FileStateConverted);
+  for (int t = 1; t <= 4; ++t)
+    EXPECT_EQ(form.Tree.Item(0)->Item(t)->StateIndex(), TrackStateSucceeded) << t;
+  EXPECT_TRUE(QDir(dir_.filePath(QStringLiteral("logs"))).isEmpty()); // no auto-save
+
+  // A second run into the same output (the list again), this time answering Cancel.
+  system_.Calls.clear();
+  form.actLogClear->trigger();
+  form.chkShutdown->setChecked(true);
+  answers_.ShutdownAnswer = false;
+  form.actExecute->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return answers_.ShutdownQuestions == 1 && !form.Running(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(system_.Calls, QStringList({"beep"}));
+}
+
+} // namespace

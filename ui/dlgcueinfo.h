@@ -1,0 +1,55 @@
+// TDlgCueInfo: the progress window of one cue sheet's conversion. It shows the album's title,
+// performer and audio file, the tracks with their INDEX 00, INDEX 01 and length, the track in
+// work highlighted (blue background, red text), and the bars of the current track and of the
+// whole cue sheet. The main window creates, fills, moves and frees it on the engine's reports.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+
+class QLineEdit;
+class QProgressBar;
+class QTableWidget;
+class QWidget;
+class TCueTrack;
+
+// A sample position (44.1 kHz frames) as "mm:ss:ff": minutes, seconds and CD frames of 1/75 s.
+QString CueTimeText(std::uint32_t samples);
+
+// The saved left and top of the window moved so that at least 200 pixels of it stay on a
+// desktop of the given size.
+struct TCueInfoGeometry {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+TCueInfoGeometry ClampCueInfoGeometry(TCueInfoGeometry saved, int desktopWidth, int desktopHeight);
+
+class TDlgCueInfo final : public QDialog {
+public:
+  explicit TDlgCueInfo(QWidget *parent = nullptr);
+
+  // Appends a row for the track: its number, TITLE, PERFORMER, INDEX 00, INDEX 01 and length.
+  // Nothing for null.
+  void AddTrackRow(const TCueTrack *track);
+  // Moves the highlight to row index (-1: none) and scrolls it into view.
+  void SelectTrackRow(int index);
+  int CurrentRow() const { return currentRow_; }
+
+  // The bars count sample frames; they may exceed what a progress bar holds, so they are shown
+  // in CD frames (588 samples).
+  void SetCurrentRange(std::int64_t frames);
+  void SetWholeRange(std::int64_t frames);
+  void Advance(std::int64_t frames);
+
+  QLineEdit *ledTitle;
+  QLineEdit *ledPerformer;
+  QLineEdit *ledFile;
+  QWidget *pnlProgress;
+  QProgressBar *prbCurrent;
+  QProgressBar *prbWhole;
+  QTableWidget *lvwTrack;
+
+private:
+  int currentRow_ = -1;
+  std::int64_t current_ = 0, whole_ = 0;
+};

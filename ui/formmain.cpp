@@ -1,0 +1,546 @@
+// The main window: building it, its actions and their enabling, listing, dropping, starting,
+// breaking and ending a run, closing.
+#include "ui/formmain.h"
+
+#include "engine/cuelist.h"
+#include "frontend/cuesource.h"
+#include "log/logfile.h"
+#include "macros/catalogue.h"
+#include "messages/error.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "plugins/wavestreammanager.h"
+#include "settings/settings.h"
+#include "shared/specialfolder.h"
+#include "ui/actionbutton.h"
+#include "ui/commandline.h"
+#include "ui/dlgplugin.h"
+#include "ui/dlgshutdown.h"
+#include "ui/droppanel.h"
+#include "ui/formreceiver.h"
+#include "ui/formtexts.h"
+#include "ui/logmodel.h"
+#include "ui/stateimages.h"
+#include "ui/systemactions.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QAction *MakeAction(QObject *owner, const formtext::TActionText &text) {
+  auto *action = new QAction(text.Caption, owner);
+  action->setObjectName(QLatin1String(text.Name));
+  action->setStatusTip(text.Hint);
+  action->setToolTip(text.Hint.isEmpty() ? text.Caption : text.Hint);
+  return action;
+}
+
+// The directory that holds path: its parent, or the root itself for the root.
+QString ParentDirectory(const QString &path) {
+  const QString parent = QFileInfo(path).absolutePath();
+  return parent.isEmpty() ? QDir::rootPath() : parent;
+}
+
+bool IsCueFileName(const QString &path) {
+  return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TFormMain::TFormMain(TSystemActions &system, QWidget *parent)
+    : QMainWindow(parent), system_(system) {
+  CheckSystemMacroTables();
+  manager_ = std::make_unique<TWaveStreamManager>();
+  receiver_ = std::make_unique<TFormMainReceiver>(*this);
+  batch_ = std::make_unique<TBatchRun>(*manager_, *receiver_);
+  ChooseFolder = [this](const QString &caption, const QString &startDir) {
+    return QFileDialog::getExistingDirectory(this, caption, startDir);
+  };
+  FormCreate();
+}
+
+TFormMain::~TFormMain() {
+  closing_ = true;
+  Settings().ShowError = nullptr;
+  if (batch_->RequestBreak()) {
+    // The batch thread ends once its encoder has; its reports keep arriving until then.
+    while (Running())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  FFileList->setModel(nullptr);
+  delete model_; // it listens to Tree, which goes before the window's children do
+  model_ = nullptr;
+}
+
+void TFormMain::FormCreate() {
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(formtext::MainCaption);
+  setMinimumSize(640, 480);
+  resize(800, 600);
+  BuildActions();
+  BuildMenu();
+  BuildLayout();
+  try {
+    UpdateActions();
+    manager_->LoadProgramPlugins();
+  } catch (const TError &e) {
+    ShowError(e.Message);
+  } catch (const std::exception &e) {
+    ShowError(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TFormMain::BuildActions() {
+  actSelectDir = MakeAction(this, formtext::SelectDir);
+  actExecute = MakeAction(this, formtext::Execute);
+  actBreak = MakeAction(this, formtext::Break);
+  actClearList = MakeAction(this, formtext::ClearList);
+  actSelectAll = MakeAction(this, formtext::SelectAll);
+  actSelectClear = MakeAction(this, formtext::SelectClear);
+  actLogClear = MakeAction(this, formtext::LogClear);
+  actLogSave = MakeAction(this, formtext::LogSave);
+  actConfig = MakeAction(this, formtext::Config);
+  actPlugin = MakeAction(this, formtext::Plugin);
+  actExit = MakeAction(this, formtext::Exit);
+  actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  actExit->setShortcutContext(Qt::ApplicationShortcut);
+  addActions({actSelectDir, actExecute, actBreak, actClearList, actSelectAll, actSelectClear,
+              actLogClear, actLogSave, actConfig, actPlugin, actExit});
+
+  connect(actSelectDir, &QAction::triggered, this, &TFormMain::actSelectDirExecute);
+  connect(actExecute, &QAction::triggered, this, &TFormMain::actExecuteExecute);
+  connect(actBreak, &QAction::triggered, this, &TFormMain::actBreakExecute);
+  connect(actClearList, &QAction::triggered, this, &TFormMain::actClearListExecute);
+  connect(actSelectAll, &QAction::triggered, this, [this] { SetAllChecks(LogImageChecked); });
+  connect(actSelectClear, &QAction::triggered, this, [this] { SetAllChecks(LogImageUnchecked); });
+  connect(actLogClear, &QAction::triggered, this, &TFormMain::ClearLog);
+  connect(actLogSave, &QAction::triggered, this, &TFormMain::SaveLog);
+  connect(actConfig, &QAction::triggered, this, [this] {
+    OpenConfigDialog();
+    UpdateActions();
+    ShowMenuBySetting();
+  });
+  connect(actPlugin, &QAction::triggered, this, &TFormMain::actPluginExecute);
+  connect(actExit, &QAction::triggered, this, &QWidget::close);
+}
+
+void TFormMain::BuildMenu() {
+  QMenuBar *bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu"));
+  QMenu *file = bar->addMenu(formtext::MenuFile);
+  file->addActions({actSelectDir, actExecute, actBreak});
+  file->addSeparator();
+  file->addActions({actConfig, actPlugin});
+  file->addSeparator();
+  file->addAction(actExit);
+  QMenu *edit = bar->addMenu(formtext::MenuEdit);
+  edit->addAction(actClearList);
+  edit->addSeparator();
+  edit->addActions({actSelectAll, actSelectClear});
+  QMenu *log = bar->addMenu(formtext::MenuLog);
+  log->addActions({actLogClear, actLogSave});
+  bar->setVisible(false); // until the settings say ShowMenu
+}
+
+void TFormMain::BuildLayout() {
+  auto *client = new QWidget(this);
+  setCentralWidget(client);
+
+  auto *pnlInfo = new QWidget(client);
+  pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+  auto *homeLabel = new QLabel(formtext::HomeDirLabel, pnlInfo);
+  homeLabel->setObjectName(QStringLiteral("ledHomeDirLabel"));
+  ledHomeDir = new QLineEdit(pnlInfo);
+  ledHomeDir->setObjectName(QStringLiteral("ledHomeDir"));
+  ledHomeDir->setReadOnly(true);
+  homeLabel->setBuddy(ledHomeDir);
+  auto *infoLayout = new QHBoxLayout(pnlInfo);
+  infoLayout->setContentsMargins(8, 6, 8, 4);
+  infoLayout->addWidget(homeLabel);
+  infoLayout->addWidget(ledHomeDir, 1);
+
+  auto *pnlControl = new QWidget(client);
+  pnlControl->setObjectName(QStringLiteral("pnlControl"));
+  pnlControl->setFixedWidth(136);
+  auto *pnlButtons = new QWidget(pnlControl);
+  pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+  auto *buttonLayout = new QVBoxLayout(pnlButtons);
+  buttonLayout->setContentsMargins(0, 0, 0, 0);
+  buttonLayout->setSpacing(4);
+  const std::pair<const char *, QAction *> buttons[] = {
+      {"btnSelectDir", actSelectDir},     {"btnExecute", actExecute},
+      {"btnClearList", actClearList},     {"btnSelectAll", actSelectAll},
+      {"btnSelectClear", actSelectClear}, {"btnLogClear", actLogClear},
+      {"btnLogSave", actLogSave},         {"btnConfig", actConfig},
+      {"btnPlugin", actPlugin},           {"btnExit", actExit}};
+  for (const auto &[name, action] : buttons) {
+    auto *button = new TActionButton(name, action, pnlButtons);
+    buttonLayout->addWidget(button);
+    if (action == actExecute)
+      btnExecute = button;
+  }
+  pnlDropTarget = new TDropPanel(pnlControl);
+  pnlDropTarget->OnDrop = [this](const QStringList &paths) { HandleDrop(paths); };
+  auto *controlLayout = new QVBoxLayout(pnlControl);
+  controlLayout->setContentsMargins(8, 4, 4, 8);
+  controlLayout->addWidget(pnlButtons);
+  controlLayout->addWidget(pnlDropTarget, 1);
+
+  auto *pnlMain = new QWidget(client);
+  pnlMain->setObjectName(QStringLiteral("pnlMain"));
+  FFileList = new QTreeView(pnlMain);
+  FFileList->setObjectName(QStringLiteral("FFileList"));
+  FFileList->setHeaderHidden(true);
+  FFileList->setRootIsDecorated(false);
+  FFileList->setIndentation(32);
+  FFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FFileList->setUniformRowHeights(true);
+  FFileList->setIconSize(QSize(16, 16));
+  FFileList->setStatusTip(formtext::FileListHint);
+  FFileList->setToolTip(formtext::FileListHint);
+  model_ = new TLogTreeModel(Tree, MakeStateImages(), this);
+  FFileList->setModel(model_);
+  FFileList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  FFileList->header()->setStretchLastSection(false);
+  connect(
+      model_, &TLogTreeModel::ExpandedChanged, FFileList,
+      [this](const QModelIndex &index, bool expanded) { FFileList->setExpanded(index, expanded); });
+  connect(FFileList, &QTreeView::expanded, this,
+          [this](const QModelIndex &index) { Tree.SetExpanded(model_->NodeOf(index), true); });
+  connect(FFileList, &QTreeView::collapsed, this,
+          [this](const QModelIndex &index) { Tree.SetExpanded(model_->NodeOf(index), false); });
+  FFileList->viewport()->installEventFilter(this);
+  chkShutdown = new QCheckBox(formtext::ShutdownCheck, pnlMain);
+  chkShutdown->setObjectName(QStringLiteral("chkShutdown"));
+  auto *mainLayout = new QVBoxLayout(pnlMain);
+  mainLayout->setContentsMargins(4, 4, 8, 4);
+  mainLayout->addWidget(FFileList, 1);
+  mainLayout->addWidget(chkShutdown);
+
+  auto *body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(pnlControl);
+  body->addWidget(pnlMain, 1);
+  auto *layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(pnlInfo);
+  layout->addLayout(body, 1);
+
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  statusBar()->setSizeGripEnabled(true);
+}
+
+void TFormMain::ProcessCommandLine(const QStringList &args) {
+  const TWindowOptions options = ParseWindowCommandLine(args);
+  const TWarn warn = [this](const QString &message) {
+    QMessageBox::warning(this, formtext::ApplicationTitle, message);
+  };
+  TCueSource source;
+  const bool listSource = FirstUsableCueSource(options.Sources, warn, source);
+
+  TSettings &settings = Settings();
+  settings.ShowError = [this](const QString &message) { ShowError(message); };
+  if (!options.IniFile.isNull()) {
+    const QFileInfo ini(options.IniFile);
+    if (ini.isFile()) {
+      settings.UseRegistry = false;
+      settings.SettingsPath = ini.absoluteFilePath();
+    } else {
+      warn(str::Format(str::_msg_s_CliIniNotFound, {options.IniFile}));
+    }
+  } else if (!options.Store.isNull()) {
+    settings.SelectStore(options.Store);
+  } else if (!QFileInfo(QFileInfo(settings.SettingsPath).absolutePath()).isWritable()) {
+    // An installed program's own directory is not the user's to write: keep the settings in
+    // the per-user store instead of failing to save them at every close.
+    settings.SelectStore(u'U');
+  }
+  TWindowGeometry geometry{width(), height(), y(), x()};
+  try {
+    settings.Load(&geometry);
+  } catch (const TError &e) {
+    ShowError(e.Message);
+  }
+  if (geometry.Width > 0 && geometry.Height > 0)
+    resize(geometry.Width, geometry.Height);
+  move(geometry.Left, geometry.Top);
+  ShowMenuBySetting();
+
+  if (listSource) {
+    TCueListing listing;
+    if (ListCueSource(source, warn, listing)) {
+      SetHomeDir(listing.HomeDir);
+      for (const QString &entry : listing.Entries)
+        AddCueEntry(entry);
+    }
+  }
+  UpdateActions();
+  if (options.AutoStart && Tree.Count() > 0)
+    QTimer::singleShot(0, this, [this] {
+      if (actExecute->isEnabled())
+        actExecute->trigger();
+    });
+}
+
+void TFormMain::ShowMenuBySetting() {
+  bool show;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    show = Settings().ShowMenu;
+  }
+  menuBar()->setVisible(show);
+}
+
+bool TFormMain::Running() {
+  return batch_->Running();
+}
+
+void TFormMain::UpdateActions() {
+  const bool running = Running();
+  const bool hasNodes = Tree.Count() > 0;
+  const bool log = Tree.LogPresent;
+  QString logDir;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    logDir = Settings().LogDirName;
+  }
+  actExecute->setEnabled(!running && hasNodes && !log);
+  actBreak->setEnabled(running);
+  for (QAction *action : {actExit, actConfig, actPlugin, actSelectDir})
+    action->setEnabled(!running);
+  actSelectAll->setEnabled(!running && hasNodes && !log);
+  actSelectClear->setEnabled(!running && hasNodes && !log);
+  actClearList->setEnabled(!running && hasNodes);
+  actLogClear->setEnabled(!running && log);
+  actLogSave->setEnabled(actLogClear->isEnabled() && !logDir.isEmpty() &&
+                         QFileInfo(logDir).isDir());
+  pnlDropTarget->setAcceptDrops(!running);
+}
+
+QString TFormMain::GetHomeDir() {
+  if (!ledHomeDir->text().isEmpty() && !QFileInfo(ledHomeDir->text()).isDir())
+    ledHomeDir->clear();
+  return ledHomeDir->text();
+}
+
+void TFormMain::SetHomeDir(const QString &dir) {
+  if (!dir.isEmpty() && QFileInfo(dir).isDir())
+    ledHomeDir->setText(dir);
+  else
+    ledHomeDir->clear();
+}
+
+TLogNode *TFormMain::AddCueEntry(const QString &relativePath) {
+  return Tree.AddFile(relativePath, LogImageChecked);
+}
+
+void TFormMain::AddDirectory(const QString &home, const QString &relativeDir) {
+  for (const QString &entry : ListCueSheets(home, relativeDir))
+    AddCueEntry(entry);
+}
+
+void TFormMain::EmptyList() {
+  Tree.Clear();
+}
+
+void TFormMain::HandleDrop(const QStringList &paths) {
+  if (Running())
+    return;
+  SetHomeDir(QString());
+  EmptyList();
+  QString home;
+  QStringList entries;
+  for (const QString &dropped : paths) {
+    const QFileInfo info(dropped);
+    const bool isDir = info.isDir();
+    if (!(isDir || info.isFile()) || (!isDir && !IsCueFileName(dropped)))
+      continue;
+    const QString path = info.absoluteFilePath();
+    if (home.isEmpty()) {
+      if (!isDir)
+        home = ParentDirectory(info.absolutePath());
+      else if (paths.size() == 1 && [] {
+                 TSettingsReadGuard guard(Settings().Lock());
+                 return Settings().SetHomeOnSingleDirDrag;
+               }())
+        home = path;
+      else
+        home = ParentDirectory(path);
+    }
+    const QString prefix = home.endsWith(u'/') ? home : home + u'/';
+    if (path == home) {
+      entries << ListCueSheets(home);
+    } else if (path.startsWith(prefix)) {
+      const QString rel = path.mid(prefix.size());
+      if (isDir)
+        entries << ListCueSheets(home, rel);
+      else
+        entries << rel;
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const QString &entry : entries)
+    AddCueEntry(entry);
+  if (Tree.Count() > 0)
+    SetHomeDir(home);
+  UpdateActions();
+}
+
+void TFormMain::actExecuteExecute() {
+  if (Running())
+    return;
+  try {
+    TBatchRun::CheckLamePath();
+    QList<TMakeMP3File> files;
+    for (int i = 0; i < Tree.Count(); ++i)
+      if (Tree.Item(i)->StateIndex() == LogImageChecked)
+        files.append({Tree.Item(i)->Text(), Tree.Item(i)});
+    if (files.isEmpty())
+      throw TError(str::_err_MakeNoFile);
+    const QString home = GetHomeDir();
+    if (home.isEmpty())
+      return;
+    const QString outputHome = ChooseOutputHome(Settings(), home, ChooseFolder);
+    batch_->Start(Tree, home, outputHome, files, this, [this] { RunFinished(); });
+  } catch (const TError &e) {
+    ShowError(e.Message);
+    return;
+  }
+  UpdateActions();
+  btnExecute->SetAction(actBreak);
+}
+
+void TFormMain::actBreakExecute() {
+  batch_->RequestBreak();
+}
+
+void TFormMain::RunFinished() {
+  batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
+  UpdateActions();
+  btnExecute->SetAction(actExecute);
+  if (closing_)
+    return;
+  system_.Beep();
+  if (chkShutdown->isChecked())
+    AskShutdown(system_, this);
+}
+
+void TFormMain::actSelectDirExecute() {
+  QString start = GetHomeDir();
+  if (start.isEmpty())
+    start = GetSpecialFolderPath(this, CSIDL_PERSONAL) + QDir::separator();
+  const QString dir = ChooseFolder(str::_txt_InputHomeDirSel, start);
+  if (dir.isEmpty() || !QFileInfo(dir).isDir())
+    return;
+  EmptyList();
+  TCueListing listing;
+  const TWarn warn = [this](const QString &message) {
+    QMessageBox::warning(this, formtext::ApplicationTitle, message);
+  };
+  if (ListCueSource({true, dir}, warn, listing)) {
+    SetHomeDir(listing.HomeDir);
+    for (const QString &entry : listing.Entries)
+      AddCueEntry(entry);
+  }
+  UpdateActions();
+}
+
+void TFormMain::actClearListExecute() {
+  SetHomeDir(QString());
+  EmptyList();
+  UpdateActions();
+}
+
+void TFormMain::SetAllChecks(int stateIndex) {
+  if (Tree.LogPresent)
+    return;
+  for (int i = 0; i < Tree.Count(); ++i)
+    Tree.SetStateIndex(Tree.Item(i), stateIndex);
+}
+
+void TFormMain::ClearLog() {
+  Tree.ClearLog();
+  UpdateActions();
+}
+
+void TFormMain::SaveLog() {
+  QString logDir;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    logDir = Settings().LogDirName;
+  }
+  try {
+    ::SaveLog(Tree, logDir);
+  } catch (const TError &e) {
+    ShowError(e.Message);
+  }
+}
+
+void TFormMain::OpenConfigDialog() {
+  // The settings dialog is a library of its own; it is opened here once the program links it.
+}
+
+void TFormMain::actPluginExecute() {
+  TDlgPluginInfo dialog(*manager_, this);
+  dialog.exec();
+}
+
+void TFormMain::FFileListMouseDown(const QPoint &pos) {
+  if (Tree.LogPresent)
+    return;
+  TLogNode *node = model_->NodeOf(FFileList->indexAt(pos));
+  if (node == nullptr || node->Level() != 0)
+    return;
+  Tree.SetStateIndex(node,
+                     node->StateIndex() == LogImageChecked ? LogImageUnchecked : LogImageChecked);
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FFileList->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() == Qt::LeftButton)
+      FFileListMouseDown(mouse->position().toPoint());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::ShowError(const QString &message) {
+  QMessageBox::critical(this, formtext::ApplicationTitle, message);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event) {
+  if (Running()) {
+    QMessageBox::warning(this, formtext::ApplicationTitle, str::_err_cant_close);
+    event->ignore();
+    return;
+  }
+  pnlDropTarget->setAcceptDrops(false);
+  const TWindowGeometry geometry{width(), height(), y(), x()};
+  try {
+    Settings().Save(&geometry);
+  } catch (const TError &e) {
+    ShowError(e.Message);
+  }
+  event->accept();
+}

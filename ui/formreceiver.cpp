@@ -1,0 +1,100 @@
+// The engine's reports on the main window's thread.
+#include "ui/formreceiver.h"
+
+#include "cuesheet/cuesheet.h"
+#include "settings/settings.h"
+#include "ui/dlgcueinfo.h"
+#include "ui/formmain.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWidget>
+
+TFormMainReceiver::TFormMainReceiver(TFormMain &form) : form_(form) {}
+
+TFormMainReceiver::~TFormMainReceiver() {
+  delete progress_;
+}
+
+TLogHandle TFormMainReceiver::AddLog(TLogHandle fileNode, int trackNo, int category,
+                                     const QString &text) {
+  return form_.Tree.AddLog(static_cast<TLogNode *>(fileNode), trackNo, category, text);
+}
+
+TLogHandle TFormMainReceiver::AddLogDetail(TLogHandle line, const QString &text) {
+  return form_.Tree.AddDetail(static_cast<TLogNode *>(line), text);
+}
+
+void TFormMainReceiver::SetFileState(TLogHandle fileNode, int state) {
+  form_.Tree.SetFileState(static_cast<TLogNode *>(fileNode), state);
+}
+
+void TFormMainReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, bool success) {
+  form_.Tree.SetTrackResult(static_cast<TLogNode *>(fileNode), trackNo, success);
+}
+
+void TFormMainReceiver::SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) {
+  form_.Tree.SetTrackCaption(static_cast<TLogNode *>(fileNode), trackNo, fileName);
+}
+
+void TFormMainReceiver::OpenProgress(const TCueSheet &sheet) {
+  delete progress_;
+  progress_ = new TDlgCueInfo(nullptr);
+  progress_->ledTitle->setText(sheet.GetAlbumValue(QStringLiteral("TITLE")));
+  progress_->ledPerformer->setText(sheet.GetAlbumValue(QStringLiteral("PERFORMER")));
+  progress_->ledFile->setText(sheet.AudioFileTitle());
+  std::int64_t whole = 0;
+  for (int i = 0; i < sheet.Count(); ++i) {
+    progress_->AddTrackRow(&sheet.Items(i));
+    whole += sheet.Items(i).Length();
+  }
+  progress_->pnlProgress->show();
+  progress_->SetWholeRange(whole);
+
+  TSettings &settings = Settings();
+  {
+    TSettingsWriteGuard guard(settings.Lock());
+    if (settings.CSHeight > 0 && settings.CSWidth > 0 && settings.CSTop > 0) {
+      const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+      const TCueInfoGeometry g = ClampCueInfoGeometry(
+          {settings.CSLeft, settings.CSTop, settings.CSWidth, settings.CSHeight}, desktop.width(),
+          desktop.height());
+      settings.CSLeft = g.Left;
+      settings.CSTop = g.Top;
+      progress_->move(g.Left, g.Top);
+      progress_->resize(g.Width, g.Height);
+    }
+  }
+  progress_->show();
+}
+
+void TFormMainReceiver::ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) {
+  if (progress_ == nullptr)
+    return;
+  progress_->SelectTrackRow(trackIndex);
+  progress_->SetCurrentRange(trackFrames);
+}
+
+void TFormMainReceiver::AdvanceProgress(int frames) {
+  if (progress_ != nullptr)
+    progress_->Advance(frames);
+}
+
+void TFormMainReceiver::CloseProgress() {
+  if (progress_ == nullptr)
+    return;
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().CSLeft = progress_->x();
+    Settings().CSTop = progress_->y();
+    Settings().CSWidth = progress_->width();
+    Settings().CSHeight = progress_->height();
+  }
+  delete progress_;
+  progress_ = nullptr;
+}
+
+void TFormMainReceiver::ShowEngineError(const QString &message) {
+  form_.ShowError(message);
+}

@@ -1,0 +1,35 @@
+// TFormMainReceiver: the main window's side of the engine's reports. Log lines and states go
+// into the window's log tree (which FFileList shows); the progress operations open, drive and
+// close the cue sheet information window; an engine error shows the standard error box.
+#pragma once
+
+#include "engine/notify.h"
+
+#include <QPointer>
+
+class TDlgCueInfo;
+class TFormMain;
+
+class TFormMainReceiver final : public TEngineNotify {
+public:
+  explicit TFormMainReceiver(TFormMain &form);
+  ~TFormMainReceiver() override;
+
+  TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category, const QString &text) override;
+  TLogHandle AddLogDetail(TLogHandle line, const QString &text) override;
+  void SetFileState(TLogHandle fileNode, int state) override;
+  void SetTrackResult(TLogHandle fileNode, int trackNo, bool success) override;
+  void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) override;
+  void OpenProgress(const TCueSheet &sheet) override;
+  void ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) override;
+  void AdvanceProgress(int frames) override;
+  void CloseProgress() override;
+  void ShowEngineError(const QString &message) override;
+
+  // The progress window while a cue sheet is converted, else null.
+  TDlgCueInfo *ProgressDialog() const { return progress_; }
+
+private:
+  TFormMain &form_;
+  TDlgCueInfo *progress_ = nullptr;
+};
