@@ -55,6 +55,12 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("/?")) {
       options.Help = true;
+    } else if (name == QLatin1String("--dry-run") || name == QLatin1String("-n")) {
+      options.DryRun = true;
+    } else if (ParseVerbosityOption(name, options.Verbosity, error)) {
+      if (!error.isEmpty()) {
+        return false;
+      }
     } else if (arg == QLatin1String("/A")) {
       // A run always starts after the listing.
     } else if (arg.startsWith(QLatin1String("/D:")) || name == QLatin1String("--dir")) {

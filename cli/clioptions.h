@@ -2,6 +2,8 @@
 // /A is implied) with GNU-style equivalents, and the overrides for one run.
 #pragma once
 
+#include "cli/cliverbosity.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,8 @@ struct TCliOptions {
   QString LamePath;      // --lame PATH
   QString CodePage;      // --code-page NAME: the code page of cue sheets without a mark
   bool Help = false;
+  bool DryRun = false;                             // --dry-run
+  TCliVerbosity Verbosity = TCliVerbosity::Normal; // --quiet, --verbose
 };
 
 // Parses the arguments after the program name. Only the first of each kind counts, as in the

@@ -2,6 +2,7 @@
 #include "cli/clireceiver.h"
 
 #include "cuesheet/cuesheet.h"
+#include "engine/conproc.h"
 #include "messages/format.h"
 #include "messages/str.h"
 
@@ -30,10 +31,12 @@ void TCliReceiver::SetFileState(TLogHandle fileNode, int state) {
     results_[node];
   } else if (state == FileStateMissing) {
     results_[node];
-    progress_.Hide();
-    std::fprintf(out_, "%s\n",
-                 str::Format(str::_msg_s_CliCueFileMissing, {node->Text()}).toUtf8().constData());
-    progress_.Show();
+    const QString message = str::Format(str::_msg_s_CliCueFileMissing, {node->Text()});
+    if (verbosity_ == TCliVerbosity::Quiet) {
+      PrintError(message);
+    } else {
+      PrintInfo(message);
+    }
   }
 }
 
@@ -55,9 +58,15 @@ void TCliReceiver::OpenProgress(const TCueSheet &sheet) {
     whole += sheet.Items(i).Length();
   }
   if (currentFile_ != nullptr) {
-    results_[currentFile_].TrackCount = sheet.Count();
+    TFileResult &result = results_[currentFile_];
+    result.TrackCount = sheet.Count();
+    for (int i = 0; i < sheet.Count(); ++i) {
+      result.TrackFrames.append(TrackRange(sheet.Items(i)).FrameCount);
+    }
   }
-  progress_.Open(sheet.Count(), whole);
+  if (verbosity_ != TCliVerbosity::Quiet) {
+    progress_.Open(sheet.Count(), whole);
+  }
 }
 
 void TCliReceiver::ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) {
@@ -85,6 +94,9 @@ void TCliReceiver::PrintError(const QString &message) {
 }
 
 void TCliReceiver::PrintInfo(const QString &message) {
+  if (verbosity_ == TCliVerbosity::Quiet) {
+    return;
+  }
   progress_.Hide();
   std::fprintf(out_, "%s\n", message.toUtf8().constData());
   std::fflush(out_);
@@ -101,13 +113,26 @@ void TCliReceiver::NodeInserted(TLogNode *node) {
   while (track->Level() > 1) {
     track = track->Parent();
   }
+  const TCliLineUse use = ClassifyLogLine(*node, verbosity_);
+  if (use == TCliLineUse::Hide) {
+    return;
+  }
   const QString indent(2 * (level - 2), u' ');
   const QString line = str::Format(str::_fmt_ssss_CliLogLine,
                                    {track->Parent()->Text(), track->Text(), indent, node->Text()});
+  if (use == TCliLineUse::PrintAsError) {
+    PrintError(line);
+    return;
+  }
   progress_.Hide();
   std::fprintf(out_, "%s\n", line.toUtf8().constData());
   std::fflush(out_);
   progress_.Show();
+}
+
+const TCliReceiver::TFileResult *TCliReceiver::FileResult(const TLogNode *fileNode) const {
+  const auto it = results_.constFind(const_cast<TLogNode *>(fileNode));
+  return it == results_.constEnd() ? nullptr : &*it;
 }
 
 bool TCliReceiver::AllSucceeded() const {

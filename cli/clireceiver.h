@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cli/cliprogress.h"
+#include "cli/cliverbosity.h"
 #include "engine/notify.h"
 #include "log/logtree.h"
 
@@ -38,6 +39,18 @@ public:
   bool AllSucceeded() const;
   bool EngineErrorShown() const { return engineError_; }
 
+  void SetVerbosity(TCliVerbosity verbosity) { verbosity_ = verbosity; }
+  TCliVerbosity Verbosity() const { return verbosity_; }
+
+  struct TFileResult {
+    int TrackCount = -1;              // -1 until the conversion reached the audio
+    QList<std::uint32_t> TrackFrames; // each track's frames, in track order
+    QSet<int> Succeeded;
+    QSet<int> Failed;
+  };
+  // What became of a cue sheet's tracks; null for one that was not visited.
+  const TFileResult *FileResult(const TLogNode *fileNode) const;
+
 private:
   void NodeAboutToBeInserted(TLogNode *, int) override {}
   void NodeInserted(TLogNode *node) override;
@@ -45,16 +58,11 @@ private:
   void ChildrenRemoved(TLogNode *) override {}
   void NodeChanged(TLogNode *) override {}
 
-  struct TFileResult {
-    int TrackCount = -1; // -1 until the conversion reached the audio
-    QSet<int> Succeeded;
-    QSet<int> Failed;
-  };
-
   std::FILE *out_;
   std::FILE *err_;
   TCliProgress progress_;
   TLogNode *currentFile_ = nullptr;
   QHash<TLogNode *, TFileResult> results_;
   bool engineError_ = false;
+  TCliVerbosity verbosity_ = TCliVerbosity::Normal;
 };

@@ -32,6 +32,11 @@ public:
   // The batch-end handler: the shared batch-end handling, then the exit code.
   int RunFinished();
 
+  // What Prepare worked out: the input and output homes and the listed cue sheets.
+  const QString &InputHome() const { return inputHome_; }
+  const QString &OutputHome() const { return outputHome_; }
+  const QStringList &Entries() const { return entries_; }
+
 private:
   bool LoadSettings();
   bool ListCueSheets();

@@ -1,8 +1,11 @@
 // quarrow-cli: converts the cue sheets that /D or /F names with the same engine as the main
-// window, printing the log as it grows. Ctrl-C breaks the run the way the break command does.
+// window, printing the log as it grows and a summary at the end (or, with --dry-run, what a run
+// would do). Ctrl-C breaks the run the way the break command does.
+#include "cli/clidryrun.h"
 #include "cli/clioptions.h"
 #include "cli/clireceiver.h"
 #include "cli/clirun.h"
+#include "cli/clisummary.h"
 #include "engine/mkmp3.h"
 #include "macros/catalogue.h"
 #include "messages/error.h"
@@ -12,6 +15,7 @@
 #include "plugins/wavestreammanager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -45,7 +49,7 @@ int main(int argc, char *argv[]) {
     return CliExitSetup;
   }
   if (options.Help) {
-    std::fprintf(stdout, "%s\n", str::_msg_CliUsage.toUtf8().constData());
+    std::fprintf(stdout, "%s\n", str::_msg_CliHelp.toUtf8().constData());
     return CliExitOK;
   }
   try {
@@ -56,10 +60,14 @@ int main(int argc, char *argv[]) {
     return CliExitSetup;
   }
 
+  receiver.SetVerbosity(options.Verbosity);
   TWaveStreamManager manager;
   TCliRun run(options, receiver, manager);
   if (!run.Prepare()) {
     return CliExitSetup;
+  }
+  if (options.DryRun) {
+    return ExecuteDryRun(run, receiver, manager);
   }
 
   if (pipe2(breakPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -79,6 +87,8 @@ int main(int argc, char *argv[]) {
   sigaction(SIGTERM, &action, nullptr);
 
   int exitCode = CliExitFailed;
+  QElapsedTimer wallTime;
+  wallTime.start();
   QTimer::singleShot(0, [&] {
     run.Start(&app, [&](int code) {
       exitCode = code;
@@ -86,5 +96,6 @@ int main(int argc, char *argv[]) {
     });
   });
   app.exec();
+  PrintRunSummary(receiver, wallTime.elapsed() / 1000.0, stdout);
   return exitCode;
 }

@@ -5,8 +5,10 @@
 #include "crc/crc32.h"
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
+#include "engine/encodercmd.h"
 #include "engine/logtime.h"
 #include "engine/stdpipe.h"
+#include "engine/trackoutput.h"
 #include "engine/wavestream.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
@@ -145,23 +147,8 @@ void CopyProcess::ConvertTrack(int index, const QString &tempPath, bool tagging)
     if (exitCode) {
       int exit = *exitCode;
       if (exit == 0 && tagging) {
-        TID3TagSettings tagSettings;
-        TID3TagBuildSettings buildSettings;
-        {
-          TSettingsReadGuard guard(Settings().Lock());
-          const TSettings &s = Settings();
-          tagSettings.TagVerMJ = s.TagVerMJ;
-          tagSettings.TagVerMNV23 = s.TagVerMNV23;
-          tagSettings.TagVerMNV24 = s.TagVerMNV24;
-          tagSettings.TagTextCodeV23 = s.TagTextCodeV23;
-          tagSettings.TagTextCodeV24 = s.TagTextCodeV24;
-          tagSettings.TagTermNull = s.TagTermNull;
-          tagSettings.TagPadSize = s.TagPadSize;
-          buildSettings.TagNoEmptyTag = s.TagNoEmptyTag;
-        }
-        TID3Tag tag(ID3TagOptionsFromSettings(tagSettings));
-        BuildID3Tag(ID3TagList, CueSheet->MacroScope(&track), CueSheet->ID3TagScope(&track),
-                    buildSettings, tag);
+        const std::unique_ptr<TID3Tag> tagObject = MakeTrackID3Tag(ID3TagList, *CueSheet, track);
+        const TID3Tag &tag = *tagObject;
         switch (MakeMP3File(tag, tempPath, mp3Path)) {
         case TMP3FileResult::Tagged:
           LogID3Tag(n, tag);
@@ -222,107 +209,18 @@ void CopyProcess::CheckCRC() {
 }
 
 QString CopyProcess::MakeMP3Path(const TCueTrack &track) {
-  TFileNameSettings names;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    names.OutputFileName = Settings().OutputFileName;
-    names.CharMap = Settings().CharMap;
-    names.AddSuffixOnExistFile = Settings().AddSuffixOnExistFile;
-  }
-  const QString name = MakeTrackFileName(names.OutputFileName, CueSheet->MacroScope(&track),
-                                         track.TrackNo, names.CharMap);
-  return ::MakeMP3Path(TargetDir, name, names.AddSuffixOnExistFile);
+  return TrackMP3Path(*CueSheet, track, TargetDir, PathIsTaken);
 }
-
-namespace {
-
-// The value of the first "Compression=value" entry of an option list.
-std::optional<QString> CompressionOption(const QStringList &options) {
-  for (const QString &option : options) {
-    const qsizetype eq = option.indexOf(u'=');
-    if (eq >= 0 &&
-        option.left(eq).trimmed().compare(QLatin1String("Compression"), Qt::CaseInsensitive) == 0) {
-      return option.mid(eq + 1);
-    }
-  }
-  return std::nullopt;
-}
-
-} // namespace
 
 QString CopyProcess::ChooseEncoderOptions(const TCueTrack &track) {
-  const int n = track.TrackNo;
-  QString options;
-  std::optional<QString> value = CompressionOption(track.Options);
-  if (!value) {
-    value = CompressionOption(CueSheet->AlbumOptions);
-  }
-  if (value) {
-    int level;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      level = TSettings::LevelByName(*value);
-      options = Settings().OptionsForLevel(level, true);
-    }
-    if (!options.isEmpty()) {
-      Log(n, 0, str::Format(str::_log_d_CL_ByOption, {level}));
-    } else {
-      Log(n, 0, str::Format(str::_err_s_UseUndefinedCL, {*value}));
-    }
-  }
-  if (options.isEmpty() && ACCList != nullptr) {
-    bool useACC;
-    bool matchAsText;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      useACC = Settings().UseACC;
-      matchAsText = Settings().AccMatchAsText;
-    }
-    if (useACC) {
-      TACCStatus status;
-      const int level = ACCList->Evaluate(CueSheet->MacroScope(&track), matchAsText, &status);
-      if (level != 0) {
-        {
-          TSettingsReadGuard guard(Settings().Lock());
-          options = Settings().OptionsForLevel(level, true);
-        }
-        if (!options.isEmpty()) {
-          Log(n, 0, str::Format(str::_log_dss_CL_ByACC, {level, status.MacroName, status.Keyword}));
-        }
-      }
-    }
-  }
-  if (options.isEmpty()) {
-    TSettingsReadGuard guard(Settings().Lock());
-    options = Settings().CurrentOptions();
-  }
-  return options;
+  return ::ChooseEncoderOptions(*CueSheet, track, ACCList,
+                                [this](int n, const QString &text) { Log(n, 0, text); });
 }
 
 std::optional<QString> CopyProcess::BuildCommandLine(const TCueTrack *track,
                                                      const QString &outputPath) {
-  QString lamePath;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    lamePath = Settings().LamePath;
-  }
-  if (lamePath.isEmpty() || !QFileInfo(lamePath).isFile() || track == nullptr ||
-      CueSheet == nullptr) {
-    return std::nullopt;
-  }
-  const QString options = ChooseEncoderOptions(*track);
-  const QString commandLine =
-      str::Format(QStringLiteral("%s %s - %s"),
-                  {QuoteCommandArg(lamePath), options, QuoteCommandArg(outputPath)});
-  bool logCmdLine;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    logCmdLine = Settings().LogCmdLine;
-  }
-  if (logCmdLine) {
-    Log(track->TrackNo, 0, str::Format(str::_log_s_CmdOption, {options}));
-  }
-  return commandLine;
+  return BuildEncoderCommandLine(CueSheet, track, ACCList, outputPath,
+                                 [this](int n, const QString &text) { Log(n, 0, text); });
 }
 
 TLogHandle CopyProcess::Log(int trackNo, int category, const QString &text) {
@@ -372,14 +270,7 @@ void CopyProcess::LogID3Tag(int trackNo, const TID3Tag &tag) {
       return;
     }
     for (int i = 0; i < tag.Count(); ++i) {
-      const TID3TagInfo &frame = tag.Frame(i);
-      QString name = frame.ID;
-      if (!frame.Description.isEmpty()) {
-        name += u'.' + frame.Description;
-      }
-      Receiver->AddLogDetail(
-          node, str::Format(str::_log_css_TagInfo, {frame.Latin1 ? QChar(u'@') : QChar(u' '), name,
-                                                    EscapeForDisplay(frame.Text)}));
+      Receiver->AddLogDetail(node, ID3TagFrameLogLine(tag.Frame(i)));
     }
   });
 }

@@ -3,12 +3,14 @@
 
 #include "coordinator/acclist.h"
 #include "cuesheet/cuesheet.h"
+#include "engine/batchsetup.h"
 #include "engine/conproc.h"
 #include "engine/logtime.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "naming/globaltaglist.h"
+#include "naming/namingsettings.h"
 #include "naming/outputdir.h"
 #include "settings/settings.h"
 
@@ -104,24 +106,12 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
                            const QString &value) {
     HandleCueMessage(sender, trackNo, kind, name, value);
   };
-  TDirNameSettings dirSettings;
-  bool addSuffix;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    const TSettings &s = Settings();
-    sheet.MessageKinds = (s.LogCueSentence ? 1u << 1 : 0u) | (s.LogCueMacroDef ? 1u << 2 : 0u) |
-                         (s.LogCueID3TagDef ? 1u << 3 : 0u) | (s.LogCueOptionDef ? 1u << 4 : 0u);
-    dirSettings.OutputMP3DirSelection = s.OutputMP3DirSelection;
-    dirSettings.OutputMP3DirName = s.OutputMP3DirName;
-    dirSettings.MP3DirNameReplace = s.MP3DirNameReplace;
-    dirSettings.DirNameReplaceInfo = s.DirNameReplaceInfo;
-    addSuffix = s.AddSuffixOnExistDir;
-  }
+  sheet.MessageKinds = ReadCueMessageKinds();
   sheet.LoadFromFile(cuePath);
 
-  const QString dirName = MakeOutputDirName(relativeDir, sheet.MacroScope(), dirSettings);
+  const QString dirName = CueOutputDirName(relativeDir, sheet);
   AddLog(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
-  const TOutputDir outDir = MakeOutputDir(outputHome, dirName, addSuffix);
+  const TOutputDir outDir = MakeOutputDir(outputHome, dirName, ReadAddSuffixOnExistDir(Settings()));
   if (outDir.Created) {
     AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
   }
@@ -141,29 +131,16 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
 
 void TMakeMP3::HandleCueMessage(TCueSheet &, int trackNo, int kind, const QString &name,
                                 const QString &value) {
-  if (kind >= 1 && kind <= 4) {
-    AddLog(trackNo, kind + 1, str::Format(QStringLiteral("%s : %s"), {name, value}));
-  } else {
-    AddLog(trackNo, 0, name);
-  }
+  const TCueReportLine line = CueReportLine(kind, name, value);
+  AddLog(trackNo, line.Category, line.Text);
 }
 
 void TMakeMP3::BuildID3TagList() {
-  TSettingsReadGuard guard(Settings().Lock());
-  TTagListSettings tagSettings;
-  tagSettings.UseTagInfo = Settings().UseTagInfo;
-  tagSettings.TagList = Settings().TagList;
-  ID3TagList = ::BuildID3TagList(tagSettings);
+  ID3TagList = ReadBatchID3TagList();
 }
 
 void TMakeMP3::BuildACCList() {
-  TSettingsReadGuard guard(Settings().Lock());
-  if (!Settings().UseACC || Settings().ACCInfo.isEmpty()) {
-    ACCList.reset();
-    return;
-  }
-  ACCList = ::BuildACCList(Settings().ACCInfo,
-                           [](int level) { return Settings().LevelCodeOf(level) >= 0; });
+  ACCList = ReadBatchACCList();
 }
 
 void TMakeMP3::AddLog(int trackNo, int category, const QString &text) {

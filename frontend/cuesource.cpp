@@ -5,6 +5,7 @@
 #include "messages/format.h"
 #include "messages/str.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -40,8 +41,16 @@ bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &lis
     listing.Entries = entries;
     return true;
   }
-  const QFileInfo file(source.Path);
-  listing.HomeDir = file.absolutePath();
-  listing.Entries = QStringList{file.fileName()};
+  listing = ListCueFile(source.Path);
   return true;
+}
+
+TCueListing ListCueFile(const QString &path) {
+  const QFileInfo file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+  const QString dir = file.absolutePath();
+  if (QDir(dir).isRoot())
+    return {dir, QStringList{file.fileName()}};
+  const QFileInfo album(dir);
+  return {album.absolutePath(),
+          QStringList{album.fileName() + QDir::separator() + file.fileName()}};
 }

@@ -31,7 +31,15 @@ QString CueSourceWarning(const TCueSource &source);
 // False when none is usable.
 bool FirstUsableCueSource(const QList<TCueSource> &sources, const TWarn &warn, TCueSource &chosen);
 
-// Lists a usable source: a directory tree as the main window's /D lists it, a file as its /F
-// does. A directory without cue sheets is warned about (_err_s_NoCueFileOnDOptDir) and gives
-// false; listing stops there, since the first usable source has been taken.
+// A single cue file listed the way dropping it on the main window lists it: the input home is
+// the directory above the one that holds the file and the entry is that directory's name, a
+// separator and the file name, so the output directory is named after the album's folder. A
+// file whose directory is the file system's root has the root as its home and its bare name as
+// the entry.
+TCueListing ListCueFile(const QString &path);
+
+// Lists a usable source: a directory tree as the main window's /D lists it, a file as
+// ListCueFile does (/F and --file as a dropped file). A directory without cue sheets is warned
+// about (_err_s_NoCueFileOnDOptDir) and gives false; listing stops there, since the first usable
+// source has been taken.
 bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &listing);

@@ -22,14 +22,20 @@ QString MakeTrackFileName(const QString &tmpl, const TMacroScope &scope, int tra
 }
 
 QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile) {
+  return MakeMP3Path(targetDir, fileName, addSuffixOnExistFile, PathIsTaken);
+}
+
+QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile,
+                    const TPathTaken &taken) {
   QString dir = targetDir;
   if (!dir.endsWith(u'/') && !dir.endsWith(QDir::separator()))
     dir += QDir::separator();
   const QString path = dir + fileName;
-  if (!addSuffixOnExistFile || !PathIsTaken(path))
+  if (!addSuffixOnExistFile || !taken(path))
     return path;
   const QString &ext = str::_txt_MP3FileExtension;
   if (fileName.endsWith(ext, Qt::CaseInsensitive))
-    return FirstFreeNumberedPath(path.left(path.size() - ext.size()), path.right(ext.size()));
-  return FirstFreeNumberedPath(path, QString());
+    return FirstFreeNumberedPath(path.left(path.size() - ext.size()), path.right(ext.size()),
+                                 taken);
+  return FirstFreeNumberedPath(path, QString(), taken);
 }

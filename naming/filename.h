@@ -4,6 +4,7 @@
 #pragma once
 
 #include "macros/resolve.h"
+#include "naming/numbering.h"
 
 #include <QString>
 
@@ -27,3 +28,6 @@ QString MakeTrackFileName(const QString &tmpl, const TMacroScope &scope, int tra
 // name is taken, the first free name with "(1)", "(2)", ... before ".mp3" (the way output
 // directories are numbered); otherwise the name as it is, and an existing file is replaced.
 QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile);
+// MakeMP3Path with taken deciding which names are in use (a dry run counts the files it plans).
+QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile,
+                    const TPathTaken &taken);

@@ -12,9 +12,14 @@ bool PathIsTaken(const QString &path) {
 }
 
 QString FirstFreeNumberedPath(const QString &base, const QString &extension) {
+  return FirstFreeNumberedPath(base, extension, PathIsTaken);
+}
+
+QString FirstFreeNumberedPath(const QString &base, const QString &extension,
+                              const TPathTaken &taken) {
   for (int n = 1;; ++n) {
     const QString candidate = str::Format(str::_fmt_sd_NumberedName, {base, n}) + extension;
-    if (!PathIsTaken(candidate))
+    if (!taken(candidate))
       return candidate;
   }
 }

@@ -51,14 +51,20 @@ QString MakeOutputDirName(const QString &inputDirName, const TMacroScope &albumS
   return MakeSafeDirName(name);
 }
 
-TOutputDir MakeOutputDir(const QString &outputHome, const QString &dirName,
-                         bool addSuffixOnExistDir) {
+QString OutputDirPath(const QString &outputHome, const QString &dirName, bool addSuffixOnExistDir,
+                      const TPathTaken &taken) {
   if (outputHome.isEmpty())
     throw TError(str::_err_OutputHomeDirEmpty); // never the file system's root instead
+  const QString path = outputHome + QDir::separator() + dirName;
+  if (addSuffixOnExistDir && taken(path))
+    return FirstFreeNumberedPath(path, QString(), taken);
+  return path;
+}
+
+TOutputDir MakeOutputDir(const QString &outputHome, const QString &dirName,
+                         bool addSuffixOnExistDir) {
   TOutputDir result;
-  result.Path = outputHome + QDir::separator() + dirName;
-  if (addSuffixOnExistDir && PathIsTaken(result.Path))
-    result.Path = FirstFreeNumberedPath(result.Path, QString());
+  result.Path = OutputDirPath(outputHome, dirName, addSuffixOnExistDir, PathIsTaken);
   if (QFileInfo(result.Path).isDir())
     return result;
   if (!QDir().mkpath(result.Path) || !QFileInfo(result.Path).isDir())

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "macros/resolve.h"
+#include "naming/numbering.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,5 +44,10 @@ struct TOutputDir {
 // and the name is taken, the first free of "<path>(1)", "<path>(2)", ... is made instead. An
 // existing directory is used as it is. The directory is made with every missing parent; when
 // that fails, TError with _err_s_MakeCreateDirError and the path.
+// The path MakeOutputDir uses, without making anything: outputHome + separator + dirName, or
+// when addSuffixOnExistDir is set and taken says that is in use, its first free numbered form.
+QString OutputDirPath(const QString &outputHome, const QString &dirName, bool addSuffixOnExistDir,
+                      const TPathTaken &taken);
+
 TOutputDir MakeOutputDir(const QString &outputHome, const QString &dirName,
                          bool addSuffixOnExistDir);

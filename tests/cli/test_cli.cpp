@@ -91,7 +91,7 @@ TEST_F(CliTest, UsageAndSetUpErrorsExitTwoWithAMessage) {
   MakeAlbum(1);
   QString out, err;
   EXPECT_EQ(Run({"--help"}, &out), 0);
-  EXPECT_EQ(out.trimmed(), str::_msg_CliUsage);
+  EXPECT_EQ(out.trimmed(), str::_msg_CliHelp);
   struct Case {
     QStringList args;
     QString message;

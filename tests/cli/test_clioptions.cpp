@@ -1,9 +1,12 @@
 // The command line of quarrow-cli: the main window's slash options, their GNU-style forms, the
-// first of each kind winning, and the errors that end in a usage message.
+// first of each kind winning, the errors that end in a usage message, the help that shows every
+// option with an example that works, and the home a single cue file is listed under.
 #include "cli/clioptions.h"
+#include "frontend/cuesource.h"
 #include "messages/format.h"
 #include "messages/str.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 TEST(CliOptions, SlashAndGnuFormsMeanTheSame) {
@@ -67,6 +70,8 @@ TEST(CliOptions, ErrorsNameTheirOption) {
       {{"music"}, str::Format(str::_msg_s_CliUnknownOption, {"music"})},
       {{"--dir"}, str::Format(str::_msg_s_CliMissingValue, {"--dir"})},
       {{"--store", "x"}, str::Format(str::_msg_s_CliBadStore, {"x"})},
+      {{"-q", "--verbose"}, str::_msg_CliQuietAndVerbose},
+      {{"--verbose", "--quiet"}, str::_msg_CliQuietAndVerbose},
   };
   for (const Case &c : cases) {
     TCliOptions o;
@@ -92,4 +97,79 @@ TEST(CliOptions, CodePageMustNameAConverter) {
   EXPECT_FALSE(ParseCliOptions({"--code-page", "klingon"}, o, error));
   EXPECT_EQ(error, str::Format(str::_msg_s_CliBadCodePage, {"klingon"}));
   EXPECT_FALSE(ParseCliOptions({"--code-page"}, o, error));
+}
+
+TEST(CliOptions, RunModes) {
+  struct Case {
+    QStringList args;
+    bool dryRun;
+    TCliVerbosity verbosity;
+  } cases[] = {
+      {{"/D:/x"}, false, TCliVerbosity::Normal},
+      {{"--dry-run", "/D:/x"}, true, TCliVerbosity::Normal},
+      {{"-n", "--quiet", "/D:/x"}, true, TCliVerbosity::Quiet},
+      {{"-q", "--quiet"}, false, TCliVerbosity::Quiet},
+      {{"--verbose", "-v"}, false, TCliVerbosity::Verbose},
+  };
+  for (const Case &c : cases) {
+    TCliOptions o;
+    QString error;
+    ASSERT_TRUE(ParseCliOptions(c.args, o, error)) << c.args.join(u' ').toStdString();
+    EXPECT_EQ(o.DryRun, c.dryRun);
+    EXPECT_EQ(o.Verbosity, c.verbosity);
+  }
+}
+
+// Every option the parser takes is in the help, each long option with an example, and every
+// example parses.
+TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
+  const QString &help = str::_msg_CliHelp;
+  const QStringList longOptions{"--dir",         "--file",    "--store",     "--ini",
+                                "--output-home", "--lame",    "--code-page", "--dry-run",
+                                "--quiet",       "--verbose", "--help"};
+  const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
+                               "-q",  "-v",  "-h",  "/?",  "/A"};
+  QStringList examples;
+  for (const QString &line : help.split(u'\n')) {
+    const qsizetype at = line.indexOf(QStringLiteral("例: quarrow-cli "));
+    if (at >= 0) {
+      examples.append(line.mid(at + 4));
+    }
+  }
+  for (const QString &option : longOptions) {
+    bool shown = false;
+    for (const QString &example : examples) {
+      shown |= example.split(u' ').contains(option);
+    }
+    EXPECT_TRUE(shown) << option.toStdString();
+  }
+  for (const QString &form : otherForms) {
+    EXPECT_TRUE(help.contains(form)) << form.toStdString();
+  }
+  for (const QString &example : examples) {
+    QStringList args = example.split(u' ', Qt::SkipEmptyParts);
+    args.removeFirst(); // the program's name
+    TCliOptions o;
+    QString error;
+    EXPECT_TRUE(ParseCliOptions(args, o, error)) << example.toStdString() << error.toStdString();
+  }
+}
+
+TEST(CliFileEntry, TheHomeIsTheFolderAboveTheAlbum) {
+  struct Case {
+    QString path, home, entry;
+  } cases[] = {
+      {"/music/Artist/Album/disc.cue", "/music/Artist", "Album/disc.cue"},
+      {"/music/Album/./disc.cue", "/music", "Album/disc.cue"},
+      {"/Album/disc.cue", "/", "Album/disc.cue"},
+      // At the root there is no album folder: the root is the home, as before.
+      {"/disc.cue", "/", "disc.cue"},
+  };
+  for (const Case &c : cases) {
+    const TCueListing listing = ListCueFile(c.path);
+    EXPECT_EQ(listing.HomeDir, c.home) << c.path.toStdString();
+    EXPECT_EQ(listing.Entries, QStringList{c.entry}) << c.path.toStdString();
+  }
+  EXPECT_EQ(ListCueFile(QStringLiteral("disc.cue")).Entries,
+            QStringList{QDir::current().dirName() + "/disc.cue"});
 }

@@ -1,0 +1,187 @@
+// The dry run; see clidryrun.h.
+#include "cli/clidryrun.h"
+
+#include "cli/clicolour.h"
+#include "cli/clireceiver.h"
+#include "cli/clirun.h"
+#include "cli/clisummary.h"
+#include "coordinator/acclist.h"
+#include "cuesheet/cuesheet.h"
+#include "engine/batchsetup.h"
+#include "engine/conproc.h"
+#include "engine/encodercmd.h"
+#include "engine/trackoutput.h"
+#include "id3/id3tag.h"
+#include "messages/error.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "naming/globaltaglist.h"
+#include "naming/namingsettings.h"
+#include "naming/numbering.h"
+#include "naming/outputdir.h"
+#include "plugins/wavestreammanager.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr double kFramesPerSecond = 44100.0;
+
+QString RelativeDirOf(const QString &entry) {
+  const QString dir = QFileInfo(entry).path();
+  return dir == QLatin1String(".") ? QString() : dir;
+}
+
+} // namespace
+
+TCliDryRun::TCliDryRun(TCliReceiver &receiver, TWaveStreamManager &manager,
+                       const QString &inputHome, const QString &outputHome,
+                       const QStringList &entries)
+    : receiver_(receiver), manager_(manager), inputHome_(inputHome), outputHome_(outputHome),
+      entries_(entries) {}
+
+int TCliDryRun::Execute() {
+  bool allGood = true;
+  for (const QString &entry : entries_) {
+    TDryRunCue cue;
+    cue.Entry = entry;
+    PlanCueSheet(entry, cue);
+    allGood &= !cue.Failed;
+    cues_.append(cue);
+  }
+  return allGood ? 0 : 1;
+}
+
+void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
+  TLogNode *node = receiver_.Tree.AddFile(entry);
+  auto log = [&](int trackNo, int category, const QString &text) {
+    return receiver_.AddLog(node, trackNo, category, text);
+  };
+  const QString cuePath = QDir(inputHome_).filePath(entry);
+  if (!QFileInfo(cuePath).isFile()) {
+    receiver_.SetFileState(node, FileStateMissing);
+    cue.Failed = true;
+    return;
+  }
+  receiver_.SetFileState(node, FileStateConverting);
+  // What the run would have made by now counts as taken, so numbering comes out as it would.
+  const TPathTaken taken = [this](const QString &path) {
+    return plannedDirs_.contains(path) || plannedFiles_.contains(path) || PathIsTaken(path);
+  };
+  try {
+    QString outputHome = outputHome_;
+    while (outputHome.size() > 1 && (outputHome.endsWith(u'/') || outputHome.endsWith(u'\\'))) {
+      outputHome.chop(1);
+    }
+    log(0, 0, str::Format(str::_log_s_OutputHomeDirectory, {outputHome}));
+    TCueSheet sheet(&manager_);
+    sheet.OnMessage = [&](TCueSheet &, int trackNo, int kind, const QString &name,
+                          const QString &value) {
+      const TCueReportLine line = CueReportLine(kind, name, value);
+      log(trackNo, line.Category, line.Text);
+    };
+    sheet.MessageKinds = ReadCueMessageKinds();
+    sheet.LoadFromFile(cuePath);
+
+    const QString dirName = CueOutputDirName(RelativeDirOf(entry), sheet);
+    log(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
+    const QString outDir =
+        OutputDirPath(outputHome, dirName, ReadAddSuffixOnExistDir(Settings()), taken);
+    if (!QFileInfo(outDir).isDir() && !plannedDirs_.contains(outDir)) {
+      if (PathIsTaken(outDir)) {
+        throw TError(str::Format(str::_err_s_MakeCreateDirError, {outDir}));
+      }
+      plannedDirs_.append(outDir);
+      log(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir}));
+    }
+    cue.OutputDir = outDir;
+
+    log(0, 0, str::Format(str::_log_s_WaveFileName, {sheet.AudioFileTitle()}));
+    if (!manager_.OpenInputStream(sheet.AudioFileName)) {
+      throw TError(str::Format(str::_err_s_WaveStreamNoPlugin, {sheet.AudioFileTitle()}));
+    }
+    bool tagging;
+    {
+      TSettingsReadGuard guard(Settings().Lock());
+      tagging = Settings().UseTagInfo;
+    }
+    const std::unique_ptr<TSimpleID3TagList> id3TagList = ReadBatchID3TagList();
+    const std::unique_ptr<TACCList> accList = ReadBatchACCList();
+    for (int i = 0; i < sheet.Count(); ++i) {
+      const TCueTrack &track = sheet.Items(i);
+      const int n = i + 1;
+      const QString mp3Path = TrackMP3Path(sheet, track, outDir, taken);
+      const QString fileName = QFileInfo(mp3Path).fileName();
+      if (!fileName.isEmpty()) {
+        receiver_.SetTrackCaption(node, n, fileName);
+      }
+      log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
+      const std::optional<QString> commandLine = BuildEncoderCommandLine(
+          &sheet, &track, accList.get(), tagging ? str::_txt_CliTempOutput : mp3Path,
+          [&](int trackNo, const QString &text) { log(trackNo, 0, text); });
+      if (!commandLine) {
+        cue.Failed = true;
+        continue;
+      }
+      log(n, 0, str::Format(str::_log_s_CliCommandLine, {*commandLine}));
+      if (tagging) {
+        const std::unique_ptr<TID3Tag> tag = MakeTrackID3Tag(id3TagList.get(), sheet, track);
+        if (tag->Count() > 0) {
+          TLogHandle tagLine = log(n, 0, str::Format(str::_log_d_CreateID3Tag, {tag->Count()}));
+          for (int f = 0; f < tag->Count(); ++f) {
+            receiver_.AddLogDetail(tagLine, ID3TagFrameLogLine(tag->Frame(f)));
+          }
+        }
+      }
+      plannedFiles_.append(mp3Path);
+      cue.Files.append(mp3Path);
+      cue.AudioSeconds += TrackRange(track).FrameCount / kFramesPerSecond;
+    }
+    receiver_.SetFileState(node, FileStateConverted);
+  } catch (const std::exception &e) {
+    const TError *error = dynamic_cast<const TError *>(&e);
+    log(0, 0, error ? error->Message : QString::fromLocal8Bit(e.what()));
+    receiver_.SetFileState(node, FileStateError);
+    cue.Failed = true;
+  }
+}
+
+QString DryRunSummaryText(const QList<TDryRunCue> &cues, bool colour) {
+  QStringList lines{str::_msg_CliDryRunSummaryHeader};
+  int failed = 0;
+  int files = 0;
+  double audio = 0;
+  for (const TDryRunCue &cue : cues) {
+    failed += cue.Failed ? 1 : 0;
+    files += cue.Files.size();
+    audio += cue.AudioSeconds;
+    QString line = str::Format(QStringLiteral("[%s] "), {cue.Entry}) +
+                   str::Format(str::_fmt_d_CliPlanned, {static_cast<int>(cue.Files.size())});
+    if (cue.Failed) {
+      line += QStringLiteral(" / ") + FailureColour(str::_txt_CliCueError, colour);
+    }
+    lines.append(line);
+    lines.append(QStringLiteral("    ") +
+                 (cue.OutputDir.isEmpty()
+                      ? str::_txt_CliNoOutputDir
+                      : str::Format(str::_fmt_s_CliOutputDir, {cue.OutputDir})));
+  }
+  const QString cueTotal =
+      str::Format(str::_fmt_dd_CliTotalCues, {static_cast<int>(cues.size()), failed});
+  lines.append(
+      str::Format(str::_fmt_sds_CliDryRunTotals,
+                  {FailureColour(cueTotal, colour && failed > 0), files, SecondsText(audio)}));
+  return lines.join(u'\n');
+}
+
+int ExecuteDryRun(const TCliRun &run, TCliReceiver &receiver, TWaveStreamManager &manager) {
+  receiver.PrintInfo(str::_msg_CliDryRunHeader);
+  TCliDryRun dryRun(receiver, manager, run.InputHome(), run.OutputHome(), run.Entries());
+  const int code = dryRun.Execute();
+  std::fprintf(stdout, "\n%s\n",
+               DryRunSummaryText(dryRun.Cues(), UseColour(stdout)).toUtf8().constData());
+  std::fflush(stdout);
+  return code;
+}
