@@ -13,6 +13,9 @@
 #include "settings/settings.h"
 #include "shared/specialfolder.h"
 #include "ui/actionbutton.h"
+#ifdef QUARROW_HAVE_CONFIG_DIALOG
+#include "ui/config/dlgconfig.h"
+#endif
 #include "ui/commandline.h"
 #include "ui/dlgplugin.h"
 #include "ui/dlgshutdown.h"
@@ -498,7 +501,11 @@ void TFormMain::SaveLog() {
 }
 
 void TFormMain::OpenConfigDialog() {
-  // The settings dialog is a library of its own; it is opened here once the program links it.
+#ifdef QUARROW_HAVE_CONFIG_DIALOG
+  TDlgConfig::Execute(this, Settings());
+#else
+  // A build without the settings dialog's library has no dialog to open.
+#endif
 }
 
 void TFormMain::actPluginExecute() {

@@ -88,7 +88,8 @@ int main(int argc, char *argv[]) {
   std::printf("albums %d, tracks %d, run %.1f s, ticks %zu, tick gap ms: median %lld, p99 %lld, "
               "max %lld\n",
               albums, albums * 4, total / 1000.0, gaps.size(), static_cast<long long>(at(0.5)),
-              static_cast<long long>(at(0.99)), static_cast<long long>(gaps.empty() ? 0 : gaps.back()));
+              static_cast<long long>(at(0.99)),
+              static_cast<long long>(gaps.empty() ? 0 : gaps.back()));
   Settings().ShowError = nullptr;
   return 0;
 }

@@ -3,8 +3,8 @@
 #include "uitest.h"
 
 #include "cuesheet/cuesheet.h"
-#include "plugins/wavestreammanager.h"
 #include "plugins/testplugins.h"
+#include "plugins/wavestreammanager.h"
 #include "ui/dlgcueinfo.h"
 #include "ui/dlgplugin.h"
 #include "ui/dlgshutdown.h"

@@ -29,17 +29,6 @@ QStringList Entries(const TFormMain &form) {
   return texts;
 }
 
-// The enabled actions, by name, in button order.
-QStringList EnabledActions(TFormMain &form) {
-  QStringList names;
-  for (QAction *a : {form.actSelectDir, form.actExecute, form.actBreak, form.actClearList,
-                     form.actSelectAll, form.actSelectClear, form.actLogClear, form.actLogSave,
-                     form.actConfig, form.actPlugin, form.actExit})
-    if (a->isEnabled())
-      names << a->objectName();
-  return names;
-}
-
 class FormMainTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { EnsureWidgetApplication(); }

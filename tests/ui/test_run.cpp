@@ -34,16 +34,6 @@ QStringList ChildTexts(const TLogNode *node) {
   return texts;
 }
 
-QStringList EnabledActions(TFormMain &form) {
-  QStringList names;
-  for (QAction *a : {form.actSelectDir, form.actExecute, form.actBreak, form.actClearList,
-                     form.actSelectAll, form.actSelectClear, form.actLogClear, form.actLogSave,
-                     form.actConfig, form.actPlugin, form.actExit})
-    if (a->isEnabled())
-      names << a->objectName();
-  return names;
-}
-
 // What the test saw of the progress window and of the window while the run went on.
 struct TSeen {
   QStringList Rows;

@@ -6,9 +6,11 @@
 
 #include "settings/settings.h"
 #include "ui/dlgshutdown.h"
+#include "ui/formmain.h"
 #include "ui/systemactions.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +33,17 @@ inline void EnsureWidgetApplication() {
 // fontconfig's cache lives until the process ends by design.
 extern "C" const char *__lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
+}
+
+// The main window's enabled actions, by name, in button order.
+inline QStringList EnabledActions(TFormMain &form) {
+  QStringList names;
+  for (QAction *a : {form.actSelectDir, form.actExecute, form.actBreak, form.actClearList,
+                     form.actSelectAll, form.actSelectClear, form.actLogClear, form.actLogSave,
+                     form.actConfig, form.actPlugin, form.actExit})
+    if (a->isEnabled())
+      names << a->objectName();
+  return names;
 }
 
 // Runs the event loop until done() holds or timeoutMs passed; whether it held.
