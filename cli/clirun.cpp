@@ -2,10 +2,7 @@
 #include "cli/clirun.h"
 
 #include "cli/clireceiver.h"
-#include "crc/crctable.h"
-#include "engine/cuelist.h"
-#include "engine/mkmp3.h"
-#include "log/logfile.h"
+#include "frontend/cuesource.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -18,7 +15,7 @@
 #include <algorithm>
 
 TCliRun::TCliRun(const TCliOptions &options, TCliReceiver &receiver, TWaveStreamManager &manager)
-    : options_(options), receiver_(receiver), manager_(manager) {}
+    : options_(options), receiver_(receiver), manager_(manager), batch_(manager, receiver) {}
 
 bool TCliRun::Prepare() {
   return LoadSettings() && ListCueSheets() && CheckStart();
@@ -53,64 +50,32 @@ bool TCliRun::LoadSettings() {
 }
 
 bool TCliRun::ListCueSheets() {
-  struct TCandidate {
-    bool IsDir;
-    QString Path;
-  };
-  QList<TCandidate> candidates;
+  QList<TCueSource> sources;
   if (!options_.Dir.isNull()) {
-    candidates.append({true, options_.Dir});
+    sources.append({true, options_.Dir});
   }
   if (!options_.File.isNull()) {
-    candidates.insert(options_.DirFirst ? candidates.size() : 0, {false, options_.File});
+    sources.insert(options_.DirFirst ? sources.size() : 0, {false, options_.File});
   }
-  if (candidates.isEmpty()) {
+  if (sources.isEmpty()) {
     receiver_.PrintError(str::_msg_CliNoInput);
     return false;
   }
-  for (const TCandidate &c : candidates) {
-    if (c.IsDir) {
-      if (!QFileInfo(c.Path).isDir()) {
-        receiver_.PrintError(str::Format(str::_err_s_NoOptD_Dir, {c.Path}));
-        continue;
-      }
-      entries_ = ::ListCueSheets(c.Path);
-      std::sort(entries_.begin(), entries_.end());
-      if (entries_.isEmpty()) {
-        receiver_.PrintError(str::Format(str::_err_s_NoCueFileOnDOptDir, {c.Path}));
-        return false;
-      }
-      inputHome_ = QFileInfo(c.Path).absoluteFilePath();
-      return true;
-    }
-    if (!IsUsableCueFile(c.Path)) {
-      receiver_.PrintError(str::Format(str::_err_s_NoOptF_File, {c.Path}));
-      continue;
-    }
-    const QFileInfo file(c.Path);
-    inputHome_ = file.absolutePath();
-    entries_ = QStringList{file.fileName()};
-    return true;
+  const TWarn warn = [this](const QString &message) { receiver_.PrintError(message); };
+  TCueSource source;
+  TCueListing listing;
+  if (!FirstUsableCueSource(sources, warn, source) || !ListCueSource(source, warn, listing)) {
+    return false;
   }
-  return false;
+  inputHome_ = listing.HomeDir;
+  entries_ = listing.Entries;
+  return true;
 }
 
 bool TCliRun::CheckStart() {
   TSettings &settings = Settings();
-  QString lamePath;
-  {
-    TSettingsReadGuard guard(settings.Lock());
-    lamePath = settings.LamePath;
-  }
-  if (lamePath.isEmpty()) {
-    receiver_.PrintError(str::_err_NoLamePath);
-    return false;
-  }
-  if (!QFileInfo(lamePath).isFile() || !QFileInfo(lamePath).isExecutable()) {
-    receiver_.PrintError(str::Format(str::_msg_s_CliLameNotFound, {lamePath}));
-    return false;
-  }
   try {
+    TBatchRun::CheckLamePath();
     if (!options_.OutputHome.isNull()) {
       if (options_.OutputHome.isEmpty()) {
         throw TError(str::_err_OutputHomeDirEmpty);
@@ -124,7 +89,7 @@ bool TCliRun::CheckStart() {
       outputHome_ = ChooseOutputHome(settings, inputHome_,
                                      [](const QString &, const QString &) { return QString(); });
     }
-    manager_.LoadPlugins(TWaveStreamManager::ProgramPluginDirectory());
+    manager_.LoadProgramPlugins();
     manager_.BindAll();
   } catch (const TError &e) {
     receiver_.PrintError(e.Message);
@@ -134,61 +99,31 @@ bool TCliRun::CheckStart() {
 }
 
 void TCliRun::Start(QObject *context, const std::function<void(int exitCode)> &done) {
-  BuildCrcTable();
-  std::lock_guard<std::mutex> lock(runLock_);
-  batch_ = new TMakeMP3(&manager_, &receiver_);
-  batch_->InputHomeDir = inputHome_;
-  batch_->OutputHomeDir = outputHome_;
+  QList<TMakeMP3File> files;
   for (const QString &entry : entries_) {
-    batch_->Files.append({entry, receiver_.Tree.AddFile(entry)});
+    files.append({entry, receiver_.Tree.AddFile(entry)});
   }
-  receiver_.Tree.LogPresent = !entries_.isEmpty();
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    receiver_.Tree.LogAutoExpand = Settings().LogAutoExpand;
-  }
-  QObject::connect(batch_, &QThread::finished, context, [this, done] { done(RunFinished()); });
-  batch_->start();
+  batch_.Start(receiver_.Tree, inputHome_, outputHome_, files, context,
+               [this, done] { done(RunFinished()); });
 }
 
 void TCliRun::RequestBreak() {
-  std::lock_guard<std::mutex> lock(runLock_);
-  if (batch_ != nullptr) {
-    if (!breakRequested_) {
-      receiver_.PrintInfo(str::_msg_CliBreaking);
-    }
-    breakRequested_ = true;
-    batch_->RequestBreak();
+  if (batch_.Running() && !breakRequested_) {
+    receiver_.PrintInfo(str::_msg_CliBreaking);
   }
+  breakRequested_ = batch_.RequestBreak() || breakRequested_;
 }
 
 int TCliRun::RunFinished() {
-  {
-    std::lock_guard<std::mutex> lock(runLock_);
-    batch_ = nullptr;
-  }
-  receiver_.Tree.EndTime = QDateTime::currentDateTime();
-  bool autoSave;
-  QString logDir;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    autoSave = Settings().LogAutoSave;
-    logDir = Settings().LogDirName;
-  }
   int code = receiver_.EngineErrorShown() ? CliExitSetup
              : receiver_.AllSucceeded()   ? CliExitOK
                                           : CliExitFailed;
-  if (autoSave) {
-    try {
-      const QString saved = SaveLog(receiver_.Tree, logDir);
-      if (!saved.isEmpty()) {
-        receiver_.PrintInfo(str::Format(str::_msg_s_CliLogSaved, {saved}));
-      }
-    } catch (const TError &e) {
-      receiver_.PrintError(e.Message);
-      code = std::max<int>(code, CliExitFailed);
-    }
+  const QString saved = batch_.Finish(receiver_.Tree, [&](const QString &message) {
+    receiver_.PrintError(message);
+    code = std::max<int>(code, CliExitFailed);
+  });
+  if (!saved.isEmpty()) {
+    receiver_.PrintInfo(str::Format(str::_msg_s_CliLogSaved, {saved}));
   }
-  FreeCrcTable();
   return code;
 }

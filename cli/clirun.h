@@ -5,16 +5,15 @@
 #pragma once
 
 #include "cli/clioptions.h"
+#include "frontend/batchrun.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <mutex>
 
 class QObject;
 
 class TCliReceiver;
-class TMakeMP3;
 class TWaveStreamManager;
 
 enum TCliExitCode : int { CliExitOK = 0, CliExitFailed = 1, CliExitSetup = 2 };
@@ -30,8 +29,7 @@ public:
   void Start(QObject *context, const std::function<void(int exitCode)> &done);
   // Asks the running batch to stop (Ctrl-C). Harmless when none runs or when called twice.
   void RequestBreak();
-  // The batch-end handler: saves the log when LogAutoSave is set, releases the CRC table and
-  // works out the exit code.
+  // The batch-end handler: the shared batch-end handling, then the exit code.
   int RunFinished();
 
 private:
@@ -45,7 +43,6 @@ private:
   QString inputHome_;
   QString outputHome_;
   QStringList entries_;
-  std::mutex runLock_; // around batch_, as the main window's run lock
-  TMakeMP3 *batch_ = nullptr;
+  TBatchRun batch_;
   bool breakRequested_ = false;
 };

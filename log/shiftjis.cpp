@@ -82,6 +82,10 @@ const TShiftJisTable &Table() {
 
 // The bytes for one character into out; their number, 0 when it must be a reference.
 int EncodeChar(char32_t code, unsigned char out[2]) {
+  // Strict Shift_JIS readers (libxml2's own, through iconv) read 0x5C as the yen sign and 0x7E
+  // as the overline; CP932 reads them as ASCII. Only a character reference means the same to both.
+  if (code == U'\\' || code == U'~')
+    return 0;
   if (code < 0x80) {
     out[0] = static_cast<unsigned char>(code);
     return 1;

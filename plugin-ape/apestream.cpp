@@ -10,10 +10,37 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The records of the handles given out and not yet closed. A handle is looked up here before
+// anything it points to is read, so a closed handle (its record freed) or a foreign one is
+// refused without touching its memory.
+std::mutex &LiveLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::set<const TAPEStream *> &LiveStreams() {
+  static std::set<const TAPEStream *> streams;
+  return streams;
+}
+
+bool IsLive(const TAPEStream *stream) {
+  std::lock_guard guard(LiveLock());
+  return LiveStreams().count(stream) != 0;
+}
+
+// Hands the stream out as a handle.
+TAPEStream *GiveOut(TAPEStream *stream) {
+  std::lock_guard guard(LiveLock());
+  LiveStreams().insert(stream);
+  return stream;
+}
 
 bool FileExists(const char *fileName) {
   struct stat info;
@@ -37,6 +64,10 @@ TAPEStream *NewStream(TAPEStreamMode mode) {
 // Ends the codec's work and frees the record. A write stream whose file cannot be completed
 // does not leave that file behind looking like a good one.
 void FreeStream(TAPEStream *stream, bool finish) {
+  {
+    std::lock_guard guard(LiveLock());
+    LiveStreams().erase(stream);
+  }
   const TMACDll &mac = KplApe().Mac;
   bool complete = !stream->Failed;
   if (stream->Codec && mac.IsLoaded()) {
@@ -60,7 +91,7 @@ void FreeStream(TAPEStream *stream, bool finish) {
 
 TAPEStream *ValidStream(WaveStreamHandle handle) {
   auto *stream = static_cast<TAPEStream *>(handle);
-  if (!stream || stream->Size != sizeof(TAPEStream) ||
+  if (!stream || !IsLive(stream) || stream->Size != sizeof(TAPEStream) ||
       std::memcmp(stream->Tag, kAPEStreamTag, sizeof stream->Tag) != 0)
     return nullptr;
   return stream;
@@ -91,7 +122,7 @@ WaveStreamHandle WAVESTREAM_CALL OpenStream(const char *fileName, WaveStreamForm
   }
   if (format)
     *format = stream->Format;
-  Seek(stream, 0);
+  Seek(GiveOut(stream), 0);
   return stream;
 }
 
@@ -149,7 +180,7 @@ WaveStreamHandle WAVESTREAM_CALL CreateStream(const char *fileName, const WaveSt
     return nullptr;
   }
   stream->CreatedFile = true; // from here on the file is ours, whatever was there before
-  return stream;
+  return GiveOut(stream);
 }
 
 int WAVESTREAM_CALL Write(WaveStreamHandle h, const void *buffer, int frames) {

@@ -23,5 +23,6 @@ struct TAPEStream {
   bool Failed;      // a Write failed: the file misses audio
 };
 
-// The record behind a handle, or null when the handle is not one of ours.
+// The record behind a handle, or null when the handle is not one of ours: null, never given
+// out, or closed already (looked up among the open handles before its record is read).
 TAPEStream *ValidStream(WaveStreamHandle handle);

@@ -23,6 +23,20 @@ QString TWaveStreamManager::ProgramPluginDirectory() {
   return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kPluginDirectoryName));
 }
 
+QString TWaveStreamManager::InstalledPluginDirectory() {
+  return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QLatin1String(QUARROW_INSTALLED_PLUGIN_RELDIR)));
+}
+
+void TWaveStreamManager::LoadProgramPlugins() {
+  const QString own = ProgramPluginDirectory();
+  LoadPlugins(own);
+  const QString installed = InstalledPluginDirectory();
+  if (QFileInfo(installed).isDir() &&
+      QFileInfo(installed).canonicalFilePath() != QFileInfo(own).canonicalFilePath())
+    LoadPlugins(installed);
+}
+
 void TWaveStreamManager::LoadPlugins(const QString &directory) {
   if (directory.isEmpty() || !QFileInfo(directory).isDir())
     return;

@@ -29,6 +29,12 @@ public:
   // The program's plug-in directory, "Plugin" beside the executable (needs the application
   // object).
   static QString ProgramPluginDirectory();
+  // The plug-in directory of an installed program: "lib/quarrow/Plugin" under the prefix whose
+  // "bin" holds the executable (needs the application object).
+  static QString InstalledPluginDirectory();
+  // Loads the program's plug-in directory, then the installed one when that is another
+  // existing directory. Raises what LoadPlugins raises.
+  void LoadProgramPlugins();
 
   // Loads every "*.kpl" of directory that is not loaded yet. A library that is not a usable
   // plug-in is skipped silently; a plug-in that fails to bind raises _err_s_WSInvalidPlugin and

@@ -9,12 +9,10 @@ bool SameName(const QString &a, const QString &b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool IsBlank(QChar c) {
-  return c == u' ' || c == u'\t';
-}
-
-bool HasBlankEnd(const QString &text) {
-  return !text.isEmpty() && (IsBlank(text.front()) || IsBlank(text.back()));
+// Whether reading would trim the text: the reader trims every white space that QChar::isSpace
+// knows (U+3000, no-break spaces, VT, FF, NEL, the line and paragraph separators, ...).
+bool HasTrimmedEnd(const QString &text) {
+  return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
 }
 
 bool HasLineBreak(const QString &text) {
@@ -66,14 +64,14 @@ QString Unescape(QStringView inner) {
 }
 
 QString WriteKey(const QString &key) {
-  const bool plain = !key.isEmpty() && !HasBlankEnd(key) && !HasLineBreak(key) &&
+  const bool plain = !key.isEmpty() && !HasTrimmedEnd(key) && !HasLineBreak(key) &&
                      !key.contains(u'=') && key.front() != u'[' && key.front() != u';' &&
                      key.front() != u'"';
   return plain ? key : Quote(key);
 }
 
 QString WriteValue(const QString &value) {
-  const bool plain = !HasBlankEnd(value) && !HasLineBreak(value) && !IsEnclosedInQuotes(value);
+  const bool plain = !HasTrimmedEnd(value) && !HasLineBreak(value) && !IsEnclosedInQuotes(value);
   return plain ? value : Quote(value);
 }
 

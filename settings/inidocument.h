@@ -20,8 +20,9 @@ public:
   // kept but carry nothing; bytes that are not UTF-8 become replacement characters.
   static TIniDocument Parse(const QByteArray &text);
   // The INI text of the document. A key or value that the plain form would change on reading
-  // (blanks at its ends, line breaks, a leading '[' or ';' in a key, enclosing double quotes) is
-  // written between double quotes with '\\', '"', CR and LF escaped by a backslash.
+  // (white space at its ends that reading would trim, line breaks, a leading '[' or ';' in a key,
+  // enclosing double quotes) is written between double quotes with '\\', '"', CR and LF escaped by
+  // a backslash.
   QByteArray Serialize() const;
 
   bool SectionExists(const QString &section) const;

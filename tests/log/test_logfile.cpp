@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 namespace {
 
@@ -131,6 +133,54 @@ TEST_F(LogFile, PythonReadsEveryElementAndEveryText) {
        {"&#165;", "&#12316;", "&#65374;", "&#9312;", "&#54620;", "&#44544;", "&#128512;"})
     EXPECT_TRUE(bytes.contains(reference)) << reference;
   EXPECT_FALSE(bytes.contains('\x07'));
+}
+
+// libxml2 reads Shift_JIS strictly: 0x5C is the yen sign and 0x7E the overline there. The log's
+// backslashes (every escape of a control character, Windows paths) and tildes must come back as
+// they were, so they are written as character references.
+TEST_F(LogFile, Libxml2ReadsBackslashesAndTildesBack) {
+  TLogNode *file = tree.AddFile(U("C:\\rips\\~album.cue"));
+  const QString line = U("--tt \"a\tb\" ~/music C:\\rips ソ表 ~\\");
+  TLogNode *logged = tree.AddLog(file, 1, 0, line);
+  ASSERT_NE(logged, nullptr);
+  tree.AddDetail(logged, U("\\~"));
+  tree.SetTrackResult(file, 1, true);
+  tree.SetFileState(file, LogImageConverted);
+  const QString path = SaveLog(tree, dir.path());
+
+  xmlDocPtr doc = xmlReadFile(QFile::encodeName(path).constData(), nullptr, XML_PARSE_NONET);
+  ASSERT_NE(doc, nullptr);
+  auto text = [](xmlNodePtr node) {
+    for (xmlNodePtr c = node->children; c; c = c->next) {
+      if (c->type == XML_TEXT_NODE)
+        return QString::fromUtf8(reinterpret_cast<const char *>(c->content)).trimmed();
+    }
+    return QString();
+  };
+  auto child = [](xmlNodePtr node) {
+    for (xmlNodePtr c = node->children; c; c = c->next) {
+      if (c->type == XML_ELEMENT_NODE)
+        return c;
+    }
+    return static_cast<xmlNodePtr>(nullptr);
+  };
+  xmlNodePtr fileElement = child(xmlDocGetRootElement(doc));
+  ASSERT_NE(fileElement, nullptr);
+  EXPECT_EQ(text(fileElement), U("C:\\rips\\~album.cue"));
+  xmlNodePtr track = child(fileElement);
+  ASSERT_NE(track, nullptr);
+  xmlNodePtr log = child(track);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(text(log), logged->Text());
+  EXPECT_EQ(text(log), U("--tt \"a\\tb\" ~/music C:\\rips ソ表 ~\\"));
+  ASSERT_NE(child(log), nullptr);
+  EXPECT_EQ(text(child(log)), U("\\~"));
+  xmlFreeDoc(doc);
+
+  const QByteArray bytes = ReadBytes(path);
+  EXPECT_TRUE(bytes.contains("&#92;")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("&#126;"));
+  EXPECT_TRUE(bytes.contains(QByteArray("\x83\x5C\x95\x5C", 4))); // ソ表: 0x5C as a trail byte
 }
 
 TEST_F(LogFile, ARunWithOnlyMissingCueFilesWritesTheRootAlone) {

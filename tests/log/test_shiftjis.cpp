@@ -16,8 +16,10 @@ TEST(EncodeShiftJisChar, BytesOnlyWhereEveryReaderAgrees) {
     QByteArray bytes;
   };
   const Case cases[] = {
-      {U'A', "A"},         {U'\\', "\\"},       {U'~', "~"},         {U'\t', "\t"},
-      {0xFF71, "\xB1"}, // ｱ half-width katakana
+      {U'A', "A"},         {U'\t', "\t"},       {U'\\', ""}, // strict Shift_JIS reads its byte as
+                                                             // the yen sign
+      {U'~', ""},                                            // and this one's as the overline
+      {0xFF71, "\xB1"},                                      // ｱ half-width katakana
       {U'あ', "\x82\xA0"}, {U'曲', "\x8B\xC8"}, {U'亜', "\x88\x9F"}, {U'ー', "\x81\x5B"},
       {U'・', "\x81\x45"}, {0x00A5, ""}, // yen sign: other encoders write the backslash's byte
       {0x203E, ""},                      // overline: other encoders write the tilde's byte

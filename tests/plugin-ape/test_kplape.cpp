@@ -1,10 +1,11 @@
-// The real kplape.kpl from the build's Plugin folder with the real libMAC.so beside it: its
-// records, every test file decoded against the ffmpeg program, seeking and reading at the
-// edges, refused files and formats, and handles that are not its own.
+// The real kplape.kpl from the build's Plugin folder with the real libMAC.so beside it: the
+// conformance suite, its records, every test file decoded against the ffmpeg program, refused
+// files and formats.
 #include "apecodec/apefixtures.h"
 #include "messages/error.h"
 #include "plugin-ape/kplapeloader.h"
 #include "plugins/wavestreammanager.h"
+#include "support/kplconformance.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,31 @@ TKplApe &Plugin() {
   static TKplApe plugin;
   return plugin;
 }
+
+// The conformance suite on the real 3.99 file, against what the ffmpeg program decodes from it.
+// A closed handle is not offered to it: kplape recognises its records by what they hold, which
+// a freed record no longer guarantees.
+TKplSample ApeSample(const QString &) {
+  TKplSample sample;
+  sample.Path = DataFile("real-3990-3s.ape");
+  sample.Format = {1, 2, 44100, 176400, 4, 16, 18};
+  const std::vector<unsigned char> pcm = FfmpegPcm(sample.Path);
+  sample.Frames = QByteArray(reinterpret_cast<const char *>(pcm.data()),
+                             static_cast<qsizetype>(pcm.size()));
+  return sample;
+}
+
+std::vector<std::string> RefusedApe(const QString &) {
+  std::vector<std::string> paths;
+  for (const std::string &name : RefusedFiles())
+    paths.push_back(DataFile(name));
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(KplApe, KplConformance,
+                         ::testing::Values(TKplConformance{"kplape", TKplApe::BuiltPlugin(),
+                                                           ApeSample, RefusedApe, false}),
+                         KplConformanceName);
 
 class KplApe : public ::testing::Test {
 protected:
@@ -93,58 +119,6 @@ TEST_P(KplApeAudioFile, DecodesToTheFfmpegPcmAndTheDeclaredFrameCount) {
 
 INSTANTIATE_TEST_SUITE_P(TestData, KplApeAudioFile, ::testing::ValuesIn(AudioFiles()));
 
-TEST_F(KplApe, SeeksAndReadsAtTheEdges) {
-  const std::string path = DataFile("real-3990-3s.ape");
-  const std::vector<unsigned char> oracle = FfmpegPcm(path);
-  WaveStreamHandle h = P().OpenStream(path.c_str(), nullptr); // no format record wanted
-  ASSERT_NE(h, nullptr);
-  const int total = P().GetSampleCount(h);
-  ASSERT_EQ(static_cast<size_t>(total) * 4, oracle.size());
-
-  EXPECT_EQ(P().Seek(h, total - 1), total - 1);
-  EXPECT_EQ(P().GetPosition(h), total - 1);
-  unsigned char frames[8 * 4];
-  ASSERT_EQ(P().Read(h, frames, 8), 1);
-  EXPECT_EQ(std::memcmp(frames, oracle.data() + (total - 1) * 4, 4), 0);
-  EXPECT_EQ(P().GetPosition(h), total);
-  EXPECT_EQ(P().Read(h, frames, 8), 0);
-  EXPECT_EQ(P().GetPosition(h), total);
-
-  ASSERT_EQ(P().Seek(h, 1000), 1000);
-  EXPECT_EQ(P().Seek(h, total), -1);
-  EXPECT_EQ(P().Seek(h, 0xFFFFFFFFu), -1);
-  EXPECT_EQ(P().GetPosition(h), 1000);
-  ASSERT_EQ(P().Read(h, frames, 8), 8);
-  EXPECT_EQ(std::memcmp(frames, oracle.data() + 1000 * 4, sizeof frames), 0);
-  EXPECT_EQ(P().Read(h, frames, 0), 0);
-  EXPECT_EQ(P().Read(h, nullptr, 8), -1);
-  EXPECT_EQ(P().GetPosition(h), 1008);
-
-  // Write on a read handle does nothing.
-  EXPECT_EQ(P().Write(h, frames, 8), -1);
-  EXPECT_EQ(P().GetPosition(h), 1008);
-  EXPECT_EQ(P().CloseStream(h), 1);
-}
-
-TEST_F(KplApe, KeepsOnePositionPerStream) {
-  const std::string path = DataFile("real-3990-3s.ape");
-  const std::vector<unsigned char> oracle = FfmpegPcm(path);
-  WaveStreamHandle a = P().OpenStream(path.c_str(), nullptr);
-  WaveStreamHandle b = P().OpenStream(path.c_str(), nullptr);
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  ASSERT_EQ(P().Seek(b, 100000), 100000);
-  unsigned char fa[16], fb[16];
-  ASSERT_EQ(P().Read(a, fa, 4), 4);
-  ASSERT_EQ(P().Read(b, fb, 4), 4);
-  EXPECT_EQ(std::memcmp(fa, oracle.data(), 16), 0);
-  EXPECT_EQ(std::memcmp(fb, oracle.data() + 100000 * 4, 16), 0);
-  EXPECT_EQ(P().GetPosition(a), 4);
-  EXPECT_EQ(P().GetPosition(b), 100004);
-  EXPECT_EQ(P().CloseStream(a), 1);
-  EXPECT_EQ(P().CloseStream(b), 1);
-}
-
 class KplApeRefusedFile : public KplApe, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(KplApeRefusedFile, GivesNoStream) {
@@ -186,29 +160,6 @@ TEST_F(KplApe, CreateStreamRefusesBadFormatsAndCreatesNothing) {
   // The project's own library has no encoder: a good format still gives no stream, and no file.
   EXPECT_EQ(P().CreateStream(name.constData(), &good, 1), nullptr);
   EXPECT_FALSE(QFile::exists(dir.filePath("out.ape")));
-}
-
-TEST_F(KplApe, HandlesThatAreNotItsOwnAreRefused) {
-  // A record of the right size but another tag, and a null handle.
-  alignas(8) unsigned char foreign[64] = {};
-  foreign[0] = 64;
-  std::memcpy(foreign + 2, "WAVW", 4);
-  for (WaveStreamHandle h :
-       {static_cast<WaveStreamHandle>(nullptr), static_cast<WaveStreamHandle>(foreign)}) {
-    unsigned char buffer[16];
-    WaveStreamFormat format;
-    EXPECT_EQ(P().Seek(h, 0), -1);
-    EXPECT_EQ(P().Read(h, buffer, 1), -1);
-    EXPECT_EQ(P().Write(h, buffer, 1), -1);
-    EXPECT_EQ(P().CloseStream(h), 0);
-    EXPECT_EQ(P().GetWaveFormat(h, &format), 0);
-    EXPECT_EQ(P().GetSampleCount(h), -1);
-    EXPECT_EQ(P().GetPosition(h), -1);
-  }
-  WaveStreamHandle h = P().OpenStream(DataFile("real-3990-3s.ape").c_str(), nullptr);
-  ASSERT_NE(h, nullptr);
-  EXPECT_EQ(P().GetWaveFormat(h, nullptr), 0);
-  EXPECT_EQ(P().CloseStream(h), 1);
 }
 
 // The program's own host: it finds kplape.kpl in the Plugin folder, maps ".ape" to it, and reads

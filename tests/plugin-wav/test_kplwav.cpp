@@ -1,8 +1,10 @@
-// kplwav.kpl through its exports: reading every kind of WAV file it accepts, refusing the rest,
-// writing files that read back bit for bit, the failure values of the interface, and damaged
-// headers by the thousand.
+// kplwav.kpl through its exports: the conformance suite, reading every kind of WAV file it
+// accepts, refusing the rest, writing files that read back bit for bit, and damaged headers by
+// the thousand.
 #include "plugin-wav/kplwavapi.h"
 #include "plugin-wav/wavbuilder.h"
+#include "support/encodedaudio.h"
+#include "support/kplconformance.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -28,6 +30,41 @@ std::string Show(const WaveStreamFormat &f) {
          std::to_string(f.blockAlign) + " bits " + std::to_string(f.bitsPerSample) + " size " +
          std::to_string(f.size);
 }
+
+// The conformance suite on a CD-format WAV file; refused are files of its extension that are no
+// WAV of integer PCM.
+TKplSample MakeWavSample(const QString &dir) {
+  TKplSample sample;
+  sample.Format = Pcm(2, 44100, 16);
+  sample.Frames = encodedaudio::TonePcm(sample.Format, 3 * 44100);
+  const QString path = dir + QStringLiteral("/sample.wav");
+  EXPECT_TRUE(WriteBytes(path, encodedaudio::WavFile(sample.Format, sample.Frames)));
+  sample.Path = path.toStdString();
+  return sample;
+}
+
+std::vector<std::string> RefusedWav(const QString &dir) {
+  const QByteArray frames = FrameBytes(10, 4);
+  const std::pair<const char *, QByteArray> files[] = {
+      {"empty.wav", QByteArray()},
+      {"text.wav", QByteArray("this is not a wave file at all")},
+      {"flac-named.wav", QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11')},
+      {"float.wav", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 32)}, {"data", frames}})},
+      {"no-data.wav", BuildWav({{"fmt ", FmtBody(1, 2, 44100, 16)}})},
+  };
+  std::vector<std::string> paths;
+  for (const auto &[name, bytes] : files) {
+    const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+    EXPECT_TRUE(WriteBytes(path, bytes));
+    paths.push_back(path.toStdString());
+  }
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kplwav, KplConformance,
+                         ::testing::Values(TKplConformance{"kplwav", TKplModule::Built("kplwav.kpl"),
+                                                           MakeWavSample, RefusedWav}),
+                         KplConformanceName);
 
 class Kplwav : public ::testing::Test {
 protected:
@@ -271,24 +308,6 @@ TEST_F(Kplwav, RefusesWhatItCannotDecode) {
   EXPECT_EQ(api.OpenStream(dir.path().toUtf8().constData(), nullptr), nullptr) << "a folder";
 }
 
-TEST_F(Kplwav, InvalidHandlesGetTheFailureValues) {
-  int foreign = 42;
-  char buffer[64] = {};
-  WaveStreamFormat format{};
-  for (WaveStreamHandle h :
-       {static_cast<WaveStreamHandle>(nullptr), static_cast<WaveStreamHandle>(&foreign)}) {
-    EXPECT_EQ(api.Seek(h, 0), -1);
-    EXPECT_EQ(api.Read(h, buffer, 1), -1);
-    EXPECT_EQ(api.Write(h, buffer, 1), -1);
-    EXPECT_EQ(api.CloseStream(h), 0);
-    EXPECT_EQ(api.GetWaveFormat(h, &format), 0);
-    EXPECT_EQ(api.GetSampleCount(h), -1);
-    EXPECT_EQ(api.GetPosition(h), -1);
-  }
-  EXPECT_EQ(foreign, 42);
-  EXPECT_EQ(+format.size, 0) << "the record is left alone";
-}
-
 TEST_F(Kplwav, CreateStreamRefusesBadArgumentsAndCreatesNothing) {
   const WaveStreamFormat good = Pcm(2, 44100, 16);
   auto with = [&](auto change) {
@@ -404,27 +423,6 @@ TEST_F(Kplwav, WriteThenReadRoundTripsBitExactly) {
     EXPECT_EQ(ReadToEnd(r, align, 64), frames);
     EXPECT_EQ(api.CloseStream(r), 1);
   }
-}
-
-TEST_F(Kplwav, ManyStreamsEachKeepTheirPosition) {
-  const QByteArray frames = FrameBytes(20, 2);
-  const std::string name =
-      Make("many.wav", BuildWav({{"fmt ", FmtBody(1, 1, 8000, 16)}, {"data", frames}}));
-  WaveStreamHandle a = api.OpenStream(name.c_str(), nullptr);
-  WaveStreamHandle b = api.OpenStream(name.c_str(), nullptr);
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_NE(a, b);
-  char buffer[8];
-  EXPECT_EQ(api.Read(a, buffer, 4), 4);
-  EXPECT_EQ(api.GetPosition(a), 4);
-  EXPECT_EQ(api.GetPosition(b), 0);
-  EXPECT_EQ(api.Seek(b, 10), 10);
-  EXPECT_EQ(api.Read(b, buffer, 1), 1);
-  EXPECT_EQ(QByteArray(buffer, 2), frames.mid(20, 2));
-  EXPECT_EQ(api.GetPosition(a), 4);
-  api.CloseStream(a);
-  api.CloseStream(b);
 }
 
 // Damaged and random headers: whatever the plug-in accepts must be self-consistent and readable

@@ -87,6 +87,40 @@ TEST(settings_ini_document, EveryKeyAndValueSurvivesWritingAndReading) {
   }
 }
 
+// The reader trims every Unicode white space from keys and values (QString::trimmed), so the
+// writer quotes whatever starts or ends with one: an ideographic space in a Japanese caption, a
+// no-break space pasted from a web page, VT and FF, a line or paragraph separator.
+TEST(settings_ini_document, EveryWhiteSpaceTheReaderTrimsSurvivesAtEitherEnd) {
+  QList<QChar> spaces = {QChar(0x3000), QChar(0x00A0), QChar(0x000B), QChar(0x000C),
+                         QChar(0x0085), QChar(0x2028), QChar(0x2029), QChar(0x202F)};
+  for (char16_t c = 0; c < 0xFFFF; ++c) {
+    if (QChar(c).isSpace() && !spaces.contains(QChar(c)))
+      spaces << QChar(c);
+  }
+  TIniDocument doc;
+  QStringList texts;
+  for (QChar space : spaces) {
+    if (space == u'\n' || space == u'\r')
+      continue;
+    for (const QString &text : {space + QStringLiteral("コピーCRC"), QStringLiteral("x") + space,
+                                QString(space), space + QStringLiteral("a") + space}) {
+      texts << text;
+      doc.AppendString(QStringLiteral("Values"), QStringLiteral("k"), text);
+      doc.AppendString(QStringLiteral("Keys"), text, QStringLiteral("v"));
+    }
+  }
+  const TIniDocument back = TIniDocument::Parse(doc.Serialize());
+  const QList<TIniDocument::TEntry> values = back.Entries(QStringLiteral("Values"));
+  const QList<TIniDocument::TEntry> keys = back.Entries(QStringLiteral("Keys"));
+  ASSERT_EQ(values.size(), texts.size());
+  ASSERT_EQ(keys.size(), texts.size());
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    const auto code = texts[i].toUcs4();
+    EXPECT_EQ(values[i].Value, texts[i]) << std::hex << code.front() << " " << code.back();
+    EXPECT_EQ(keys[i].Key, texts[i]) << std::hex << code.front() << " " << code.back();
+  }
+}
+
 TEST(settings_ini_document, ReadsFilesWrittenByOthers) {
   const TIniDocument doc =
       Parse("\xEF\xBB\xBF; made by hand\r\n[Lame]\r\n  Quality = 4  \r\nLamePath=\"C:\\lame\\\"\r\n"

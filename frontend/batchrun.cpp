@@ -1,0 +1,88 @@
+// Starting, breaking and ending a batch.
+#include "frontend/batchrun.h"
+
+#include "crc/crctable.h"
+#include "log/logfile.h"
+#include "log/logtree.h"
+#include "messages/error.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "plugins/wavestreammanager.h"
+#include "settings/settings.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+TBatchRun::TBatchRun(TWaveStreamManager &manager, TEngineNotify &receiver)
+    : manager_(manager), receiver_(receiver) {}
+
+void TBatchRun::CheckLamePath() {
+  QString lamePath;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    lamePath = Settings().LamePath;
+  }
+  if (lamePath.isEmpty())
+    throw TError(str::_err_NoLamePath);
+  const QFileInfo lame(lamePath);
+  if (!lame.isFile() || !lame.isExecutable())
+    throw TError(str::Format(str::_msg_s_CliLameNotFound, {lamePath}));
+}
+
+void TBatchRun::Start(TLogTree &tree, const QString &inputHome, const QString &outputHome,
+                      const QList<TMakeMP3File> &files, QObject *context,
+                      const std::function<void()> &finished) {
+  manager_.BindAll();
+  BuildCrcTable();
+  std::lock_guard<std::mutex> lock(runLock_);
+  batch_ = new TMakeMP3(&manager_, &receiver_);
+  batch_->InputHomeDir = inputHome;
+  batch_->OutputHomeDir = outputHome;
+  batch_->Files = files;
+  tree.LogPresent = !files.isEmpty();
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    tree.LogAutoExpand = Settings().LogAutoExpand;
+  }
+  QObject::connect(batch_, &QThread::finished, context, finished);
+  batch_->start();
+}
+
+bool TBatchRun::Running() {
+  std::lock_guard<std::mutex> lock(runLock_);
+  return batch_ != nullptr;
+}
+
+bool TBatchRun::RequestBreak() {
+  std::lock_guard<std::mutex> lock(runLock_);
+  if (batch_ == nullptr)
+    return false;
+  batch_->RequestBreak();
+  return true;
+}
+
+QString TBatchRun::Finish(TLogTree &tree,
+                          const std::function<void(const QString &message)> &saveError) {
+  {
+    std::lock_guard<std::mutex> lock(runLock_);
+    batch_ = nullptr;
+  }
+  tree.EndTime = QDateTime::currentDateTime();
+  bool autoSave;
+  QString logDir;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    autoSave = Settings().LogAutoSave;
+    logDir = Settings().LogDirName;
+  }
+  QString saved;
+  if (autoSave) {
+    try {
+      saved = SaveLog(tree, logDir);
+    } catch (const TError &e) {
+      saveError(e.Message);
+    }
+  }
+  FreeCrcTable();
+  return saved;
+}

@@ -1,0 +1,216 @@
+// The exports of an input plug-in: discovery from its TInputPluginInfo, the read half of the
+// stream functions over its TInputStream objects, and its about page. No settings page and no
+// output: CreateStream and Write are not exported.
+//
+// Handles are the addresses of live stream objects, recognised by looking them up in the set of
+// live streams, so a foreign, stale or null handle is refused without ever being dereferenced.
+// One lock guards that set and every stream call, so the plug-in stays safe even for a caller
+// that does not serialise its calls.
+#define WAVESTREAM_PLUGIN
+#include "plugins/wavestream.h"
+
+#include "plugin-input/aboutdlg.h"
+#include "plugin-input/inputplugin.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <set>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace {
+
+std::mutex &StreamsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::set<TInputStream *> &Streams() {
+  static std::set<TInputStream *> streams;
+  return streams;
+}
+
+template <std::size_t N> void CopyText(char (&field)[N], const char *text) {
+  std::strncpy(field, text, N - 1);
+  field[N - 1] = '\0';
+}
+
+// The stream behind h, or null when h is not a live handle of this plug-in. Call with the lock.
+TInputStream *StreamOf(WaveStreamHandle h) {
+  auto *stream = static_cast<TInputStream *>(h);
+  return Streams().count(stream) ? stream : nullptr;
+}
+
+// Runs body under the lock; whatever it throws becomes the failure value.
+template <typename R, typename Body> R Guarded(R failure, Body body) {
+  try {
+    std::lock_guard guard(StreamsLock());
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+
+// The file type whose extension ends fileName (compared without regard to case), or null.
+const TInputFileType *TypeOf(const char *fileName) {
+  const char *slash = std::strrchr(fileName, '/');
+  const char *dot = std::strrchr(slash ? slash : fileName, '.');
+  if (!dot)
+    return nullptr;
+  for (const TInputFileType &type : InputPlugin().FileTypes)
+    if (strcasecmp(dot, type.Extension) == 0)
+      return &type;
+  return nullptr;
+}
+
+bool IsRegularFile(const char *fileName) {
+  struct stat info {};
+  return stat(fileName, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A stream whose format the interface can carry: integer PCM of whole bytes per sample.
+bool IsDeliverable(const TInputStream &stream) {
+  const WaveStreamFormat &f = stream.Format();
+  return f.formatTag == WAVESTREAM_FORMAT_PCM && f.size == WAVESTREAM_FORMAT_SIZE &&
+         f.channels > 0 && f.samplesPerSec > 0 && f.bitsPerSample % 8 == 0 &&
+         f.bitsPerSample >= 8 && f.bitsPerSample <= 32 &&
+         f.bitsPerSample * f.channels == f.blockAlign * 8 &&
+         f.avgBytesPerSec == f.samplesPerSec * f.blockAlign && stream.SampleCount() >= 0 &&
+         stream.Position() == 0;
+}
+
+std::string OwnPath() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void *>(&GetCaps), &info) == 0 || !info.dli_fname)
+    return std::string();
+  return info.dli_fname;
+}
+
+} // namespace
+
+WAVESTREAM_EXPORT void WAVESTREAM_CALL GetCaps(WaveStreamCaps *caps) {
+  if (!caps)
+    return;
+  std::memset(caps, 0, sizeof *caps);
+  CopyText(caps->name, InputPlugin().Name);
+  caps->version = InputPlugin().Version;
+  caps->flags = WAVESTREAM_CAPS_ABOUT;
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL GetFileTypeCount(void) {
+  return static_cast<int>(InputPlugin().FileTypes.size());
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL GetFileTypeInfo(int index, WaveStreamFileType *type) {
+  if (!type || index < 0 || index >= GetFileTypeCount())
+    return 0;
+  const TInputFileType &info = InputPlugin().FileTypes[static_cast<std::size_t>(index)];
+  std::memset(type, 0, sizeof *type);
+  CopyText(type->description, info.Description);
+  CopyText(type->extension, info.Extension);
+  type->flags = WAVESTREAM_TYPE_INPUT;
+  return 1;
+}
+
+WAVESTREAM_EXPORT WaveStreamHandle WAVESTREAM_CALL OpenStream(const char *fileName,
+                                                              WaveStreamFormat *format) {
+  if (!fileName || !*fileName)
+    return nullptr;
+  const TInputFileType *type = TypeOf(fileName);
+  if (!type || !IsRegularFile(fileName))
+    return nullptr;
+  return Guarded<WaveStreamHandle>(nullptr, [&]() -> WaveStreamHandle {
+    std::unique_ptr<TInputStream> stream = InputPlugin().Open(fileName, *type);
+    if (!stream || !IsDeliverable(*stream))
+      return nullptr;
+    if (format)
+      *format = stream->Format();
+    Streams().insert(stream.get());
+    return stream.release();
+  });
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL Seek(WaveStreamHandle h, uint32_t position) {
+  return Guarded(-1, [&] {
+    TInputStream *stream = StreamOf(h);
+    if (!stream || position >= static_cast<uint32_t>(stream->SampleCount()))
+      return -1;
+    return stream->Seek(position) ? stream->Position() : -1;
+  });
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL Read(WaveStreamHandle h, void *buffer, int frames) {
+  return Guarded(-1, [&] {
+    TInputStream *stream = StreamOf(h);
+    if (!stream || !buffer)
+      return -1;
+    if (frames <= 0 || stream->Position() >= stream->SampleCount())
+      return 0;
+    return stream->Read(buffer, frames);
+  });
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL CloseStream(WaveStreamHandle h) {
+  return Guarded(0, [&] {
+    TInputStream *stream = StreamOf(h);
+    if (!stream)
+      return 0;
+    Streams().erase(stream);
+    delete stream;
+    return 1;
+  });
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL GetWaveFormat(WaveStreamHandle h, WaveStreamFormat *format) {
+  return Guarded(0, [&] {
+    TInputStream *stream = StreamOf(h);
+    if (!stream || !format)
+      return 0;
+    *format = stream->Format();
+    return 1;
+  });
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL GetSampleCount(WaveStreamHandle h) {
+  return Guarded(-1, [&] {
+    TInputStream *stream = StreamOf(h);
+    return stream ? stream->SampleCount() : -1;
+  });
+}
+
+WAVESTREAM_EXPORT int WAVESTREAM_CALL GetPosition(WaveStreamHandle h) {
+  return Guarded(-1, [&] {
+    TInputStream *stream = StreamOf(h);
+    return stream ? stream->Position() : -1;
+  });
+}
+
+WAVESTREAM_EXPORT void WAVESTREAM_CALL AboutDlg(WaveStreamWindow parent) {
+  try {
+    // A dialog needs the host's widget application.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+      return;
+    QWidget *owner = parent ? QWidget::find(reinterpret_cast<WId>(parent)) : nullptr;
+    const TInputPluginInfo &info = InputPlugin();
+    TAboutDlg dialog(owner, info.AboutCaption, QString::fromUtf8(OwnPath().c_str()),
+                     info.LibraryCaption, info.LibraryVersion());
+    dialog.exec();
+  } catch (...) {
+  }
+}
+
+// Streams a caller forgot to close are released when the library goes away.
+WAVESTREAM_EXPORT int WAVESTREAM_CALL DllProcessEntry(int reason) {
+  if (reason == WAVESTREAM_PROCESS_DETACH) {
+    Guarded(0, [] {
+      for (TInputStream *stream : Streams())
+        delete stream;
+      Streams().clear();
+      return 0;
+    });
+  }
+  return 1;
+}
