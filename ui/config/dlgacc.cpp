@@ -84,16 +84,19 @@ TDlgACCDef::TDlgACCDef(QWidget *parent, TSettings &settings)
 
   auto *form = new QGridLayout;
   form->setHorizontalSpacing(16);
+  form->setVerticalSpacing(4);
   form->addWidget(sttMacroName, 0, 0, 1, 2);
-  form->addWidget(keyword.Label, 1, 0, 1, 2);
-  form->addWidget(FKeyword, 2, 0);
-  form->addWidget(FCondition, 2, 1);
+  form->setRowMinimumHeight(1, 8);
+  form->addWidget(keyword.Label, 2, 0, 1, 2);
+  form->addWidget(FKeyword, 3, 0);
+  form->addWidget(FCondition, 3, 1);
+  form->setRowMinimumHeight(4, 8);
   form->setColumnStretch(0, 1);
   auto *levelRow = new QHBoxLayout;
   levelRow->addWidget(levelLabel);
   levelRow->addWidget(FCL);
   levelRow->addStretch();
-  form->addLayout(levelRow, 3, 0, 1, 2);
+  form->addLayout(levelRow, 5, 0, 1, 2);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnOK);

@@ -76,6 +76,11 @@ TDlgConfig::TDlgConfig(QWidget *owner, TSettings &settings, TConfigPrompts &prom
                            QStringLiteral(QUARROW_MAIL_ADDRESS)));
   if (QStringLiteral(QUARROW_MAIL_ADDRESS).isEmpty())
     FMail->clear();
+  // A build without a home page shows no empty line for it.
+  if (FHP->text().isEmpty()) {
+    FHP->setVisible(false);
+    findChild<QLabel *>(QStringLiteral("lblHP"))->setVisible(false);
+  }
   try {
     TFileVerInfo info(RunningProgramPath());
     if (info.Load(-1)) {

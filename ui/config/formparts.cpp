@@ -81,8 +81,11 @@ QTreeWidget *NewReportList(const QString &name, const QStringList &columns, QWid
   list->header()->setSectionsMovable(false);
   list->header()->setStretchLastSection(true);
   // Lines between the cells, as a report list draws them.
+  // A style sheet for the items takes over their selection too, so it is named.
   list->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"));
+      "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+      "QTreeView::item:selected { background: palette(highlight); color: "
+      "palette(highlighted-text); }"));
   return list;
 }
 
