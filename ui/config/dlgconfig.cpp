@@ -175,50 +175,22 @@ void TDlgConfig::ConnectHandlers() {
     connect(link, &QLabel::linkActivated, this,
             [this](const QString &target) { FHPLinkClick(target); });
 
-  connect(FTagListCtrl, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateTagButtons(); });
+  ConnectListButtons(FTagListCtrl, btnTagDel, btnTagUp, btnTagDown, tagListChanged_,
+                     [this] { UpdateTagButtons(); });
   connect(FTagListCtrl, &QTreeWidget::itemDoubleClicked, this,
           [this] { EditTag(SelectedRow(FTagListCtrl)); });
   connect(btnTagAdd, &QPushButton::clicked, this, [this] { EditTag(nullptr); });
   connect(btnTagEdit, &QPushButton::clicked, this, [this] { EditTag(SelectedRow(FTagListCtrl)); });
-  connect(btnTagDel, &QPushButton::clicked, this, [this] {
-    if (DeleteRow(FTagListCtrl))
-      tagListChanged_ = true;
-    UpdateTagButtons();
-  });
-  connect(btnTagUp, &QPushButton::clicked, this, [this] {
-    if (MoveRow(FTagListCtrl, -1))
-      tagListChanged_ = true;
-    UpdateTagButtons();
-  });
-  connect(btnTagDown, &QPushButton::clicked, this, [this] {
-    if (MoveRow(FTagListCtrl, 1))
-      tagListChanged_ = true;
-    UpdateTagButtons();
-  });
 
-  connect(FACCInfoCtrl, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateRuleButtons(); });
+  ConnectListButtons(FACCInfoCtrl, btnACCDel, btnACCUp, btnACCDown, ruleListChanged_,
+                     [this] { UpdateRuleButtons(); });
   connect(FACCInfoCtrl, &QTreeWidget::itemDoubleClicked, this,
           [this] { EditRule(SelectedRow(FACCInfoCtrl)); });
   connect(btnACCAdd, &QPushButton::clicked, this, [this] { EditRule(nullptr); });
   connect(btnACCEdit, &QPushButton::clicked, this, [this] { EditRule(SelectedRow(FACCInfoCtrl)); });
-  connect(btnACCDel, &QPushButton::clicked, this, [this] {
-    if (DeleteRow(FACCInfoCtrl))
-      ruleListChanged_ = true;
-    UpdateRuleButtons();
-  });
   connect(btnACCDelAll, &QPushButton::clicked, this, [this] {
     FACCInfoCtrl->clear();
     ruleListChanged_ = true;
-    UpdateRuleButtons();
-  });
-  connect(btnACCUp, &QPushButton::clicked, this, [this] {
-    if (MoveRow(FACCInfoCtrl, -1))
-      ruleListChanged_ = true;
-    UpdateRuleButtons();
-  });
-  connect(btnACCDown, &QPushButton::clicked, this, [this] {
-    if (MoveRow(FACCInfoCtrl, 1))
-      ruleListChanged_ = true;
     UpdateRuleButtons();
   });
 }

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -257,6 +258,13 @@ private:
   // The tag and rule lists' buttons (dlgconfiglists.cpp).
   void UpdateTagButtons();
   void UpdateRuleButtons();
+  static void UpdateListButtons(const QTreeWidget *list, bool on, QPushButton *add,
+                                QPushButton *edit, QPushButton *del, QPushButton *up,
+                                QPushButton *down);
+  // Delete, Up and Down of a list: each sets the list's changed flag when it changed the rows,
+  // then runs update; so does a change of the selection.
+  void ConnectListButtons(QTreeWidget *list, QPushButton *del, QPushButton *up, QPushButton *down,
+                          bool &changed, std::function<void()> update);
   bool DeleteRow(QTreeWidget *list);
   static bool MoveRow(QTreeWidget *list, int by);
 

@@ -105,13 +105,8 @@ void TDlgConfig::EditTag(QTreeWidgetItem *row) {
 }
 
 void TDlgConfig::UpdateTagButtons() {
-  const bool on = FUseTagInfo->isChecked();
-  const int selected = SelectedIndex(FTagListCtrl);
-  btnTagAdd->setEnabled(on);
-  btnTagEdit->setEnabled(on && selected >= 0);
-  btnTagDel->setEnabled(on && selected >= 0);
-  btnTagUp->setEnabled(on && selected > 0);
-  btnTagDown->setEnabled(on && selected >= 0 && selected < FTagListCtrl->topLevelItemCount() - 1);
+  UpdateListButtons(FTagListCtrl, FUseTagInfo->isChecked(), btnTagAdd, btnTagEdit, btnTagDel,
+                    btnTagUp, btnTagDown);
 }
 
 // Rule list --------------------------------------------------------------------------------------
@@ -165,17 +160,40 @@ void TDlgConfig::EditRule(QTreeWidgetItem *row) {
 }
 
 void TDlgConfig::UpdateRuleButtons() {
-  const bool on = FUseACC->isChecked();
-  const int selected = SelectedIndex(FACCInfoCtrl);
-  btnACCAdd->setEnabled(on);
-  btnACCEdit->setEnabled(on && selected >= 0);
-  btnACCDel->setEnabled(on && selected >= 0);
+  UpdateListButtons(FACCInfoCtrl, FUseACC->isChecked(), btnACCAdd, btnACCEdit, btnACCDel, btnACCUp,
+                    btnACCDown);
   btnACCDelAll->setEnabled(FACCInfoCtrl->topLevelItemCount() > 0);
-  btnACCUp->setEnabled(on && selected > 0);
-  btnACCDown->setEnabled(on && selected >= 0 && selected < FACCInfoCtrl->topLevelItemCount() - 1);
 }
 
 // Both lists -------------------------------------------------------------------------------------
+
+void TDlgConfig::UpdateListButtons(const QTreeWidget *list, bool on, QPushButton *add,
+                                   QPushButton *edit, QPushButton *del, QPushButton *up,
+                                   QPushButton *down) {
+  const int selected = SelectedIndex(list);
+  add->setEnabled(on);
+  edit->setEnabled(on && selected >= 0);
+  del->setEnabled(on && selected >= 0);
+  up->setEnabled(on && selected > 0);
+  down->setEnabled(on && selected >= 0 && selected < list->topLevelItemCount() - 1);
+}
+
+void TDlgConfig::ConnectListButtons(QTreeWidget *list, QPushButton *del, QPushButton *up,
+                                    QPushButton *down, bool &changed,
+                                    std::function<void()> update) {
+  connect(list, &QTreeWidget::itemSelectionChanged, this, update);
+  connect(del, &QPushButton::clicked, this, [this, list, &changed, update] {
+    if (DeleteRow(list))
+      changed = true;
+    update();
+  });
+  for (const auto &[button, by] : {std::pair{up, -1}, std::pair{down, 1}})
+    connect(button, &QPushButton::clicked, this, [list, by, &changed, update] {
+      if (MoveRow(list, by))
+        changed = true;
+      update();
+    });
+}
 
 bool TDlgConfig::DeleteRow(QTreeWidget *list) {
   QTreeWidgetItem *row = SelectedRow(list);

@@ -1,10 +1,12 @@
-// For the tests of the settings dialog and its two small dialogs: the widget application, the
-// leak checker told about fontconfig's cache (which lives until the process ends), prompts that
-// answer from a script instead of the screen, and a settings object with its own store in a
-// temporary folder. Include it in one file per executable.
+// For the tests of the settings dialog and its two small dialogs: the widget application (with
+// the leak checker told about fontconfig's cache), prompts that answer from a script instead of
+// the screen, a settings object with its own store in a temporary folder, and a fixture that
+// runs the settings dialog with scripts. Include it in one file per executable.
 #pragma once
 
+#include "plugin-ape/widgetapp.h"
 #include "settings/settings.h"
+#include "ui/config/dlgconfig.h"
 #include "ui/config/prompts.h"
 
 #include <QApplication>
@@ -14,19 +16,8 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
-
-inline void EnsureWidgetApplication() {
-  static int argc = 1;
-  static char name[] = "quarrow-config-test";
-  static char *argv[] = {name, nullptr};
-  if (!QApplication::instance())
-    new QApplication(argc, argv);
-}
-
-extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 // Answers every prompt from what the test queued and records what was asked.
 class TScriptedPrompts : public TConfigPrompts {
@@ -102,4 +93,27 @@ public:
 
   QTemporaryDir dir;
   std::unique_ptr<TSettings> settings;
+};
+
+// Runs the settings dialog over a settings object of its own, each run and each dialog it opens
+// driven by a queued script.
+class TConfigDialogTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { EnsureWidgetApplication(); }
+
+  bool Run(TSettings &settings, std::function<int(TDlgConfig &)> script) {
+    Then<TDlgConfig>(std::move(script));
+    return TDlgConfig::Execute(nullptr, settings, prompts);
+  }
+  bool Run(std::function<int(TDlgConfig &)> script) { return Run(S(), std::move(script)); }
+  // Queues the script of the next dialog that is run (a tag or rule dialog opened from the
+  // settings dialog).
+  template <class TDialog> void Then(std::function<int(TDialog &)> script) {
+    prompts.Scripts.push_back(
+        [script](QDialog &dialog) { return script(dynamic_cast<TDialog &>(dialog)); });
+  }
+  TSettings &S() { return *store.settings; }
+
+  TSettingsFixture store;
+  TScriptedPrompts prompts;
 };

@@ -18,25 +18,7 @@
 
 namespace {
 
-class ConfigLists : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { EnsureWidgetApplication(); }
-
-  bool Run(std::function<int(TDlgConfig &)> script) {
-    prompts.Scripts.push_back(
-        [script](QDialog &dialog) { return script(dynamic_cast<TDlgConfig &>(dialog)); });
-    return TDlgConfig::Execute(nullptr, *store.settings, prompts);
-  }
-  // Queues the script of a tag or rule dialog opened from the settings dialog.
-  template <class TDialog> void Then(std::function<int(TDialog &)> script) {
-    prompts.Scripts.push_back(
-        [script](QDialog &dialog) { return script(dynamic_cast<TDialog &>(dialog)); });
-  }
-  TSettings &S() { return *store.settings; }
-
-  TSettingsFixture store;
-  TScriptedPrompts prompts;
-};
+using ConfigLists = TConfigDialogTest;
 
 QStringList Rows(const QTreeWidget *list) {
   QStringList rows;

@@ -20,18 +20,7 @@
 
 namespace {
 
-class ConfigRoundTrip : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { EnsureWidgetApplication(); }
-
-  bool Run(TSettings &settings, std::function<int(TDlgConfig &)> script) {
-    prompts.Scripts.push_back(
-        [script](QDialog &dialog) { return script(dynamic_cast<TDlgConfig &>(dialog)); });
-    return TDlgConfig::Execute(nullptr, settings, prompts);
-  }
-
-  TScriptedPrompts prompts;
-};
+using ConfigRoundTrip = TConfigDialogTest;
 
 TEST_F(ConfigRoundTrip, ChangedSettingsSurviveARestartAndDriveTheConversion) {
   QTemporaryDir root;

@@ -55,21 +55,7 @@ QByteArray RichIni(const QString &homeDir) {
       .toUtf8();
 }
 
-class DlgConfig : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { EnsureWidgetApplication(); }
-
-  // Runs the dialog with one script that works on it and returns its result.
-  bool Run(std::function<int(TDlgConfig &)> script) {
-    prompts.Scripts.push_back(
-        [script](QDialog &dialog) { return script(dynamic_cast<TDlgConfig &>(dialog)); });
-    return TDlgConfig::Execute(nullptr, *store.settings, prompts);
-  }
-  TSettings &S() { return *store.settings; }
-
-  TSettingsFixture store;
-  TScriptedPrompts prompts;
-};
+using DlgConfig = TConfigDialogTest;
 
 int Accept(TDlgConfig &) {
   return QDialog::Accepted;
