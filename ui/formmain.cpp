@@ -13,10 +13,8 @@
 #include "settings/settings.h"
 #include "shared/specialfolder.h"
 #include "ui/actionbutton.h"
-#ifdef QUARROW_HAVE_CONFIG_DIALOG
-#include "ui/config/dlgconfig.h"
-#endif
 #include "ui/commandline.h"
+#include "ui/config/dlgconfig.h"
 #include "ui/dlgplugin.h"
 #include "ui/dlgshutdown.h"
 #include "ui/droppanel.h"
@@ -501,11 +499,7 @@ void TFormMain::SaveLog() {
 }
 
 void TFormMain::OpenConfigDialog() {
-#ifdef QUARROW_HAVE_CONFIG_DIALOG
   TDlgConfig::Execute(this, Settings());
-#else
-  // A build without the settings dialog's library has no dialog to open.
-#endif
 }
 
 void TFormMain::actPluginExecute() {
