@@ -154,9 +154,13 @@ void TCliRun::Start(QObject *context, const std::function<void(int exitCode)> &d
 void TCliRun::RequestBreak() {
   std::lock_guard<std::mutex> lock(runLock_);
   if (batch_ != nullptr) {
-    if (!breakRequested_) {
-      receiver_.PrintInfo(str::_msg_CliBreaking);
+    if (breakRequested_) {
+      // The second request: the encoder is ended at once instead of being waited for.
+      receiver_.PrintInfo(str::_msg_CliAborting);
+      batch_->RequestAbort();
+      return;
     }
+    receiver_.PrintInfo(str::_msg_CliBreaking);
     breakRequested_ = true;
     batch_->RequestBreak();
   }

@@ -6,6 +6,7 @@
 #include "messages/format.h"
 #include "messages/str.h"
 #include "naming/dirrename.h"
+#include "naming/namelength.h"
 #include "naming/numbering.h"
 #include "naming/pathparts.h"
 
@@ -30,16 +31,23 @@ QString SafeComponent(const QString &component) {
 
 } // namespace
 
-QString MakeSafeDirName(const QString &dirName) {
+QString MakeSafeDirName(const QString &dirName, bool *shortened) {
   QStringList safe;
-  for (const QString &component : SplitPathComponents(dirName))
-    if (!component.isEmpty())
-      safe.append(SafeComponent(component));
+  bool cut = false;
+  for (const QString &component : SplitPathComponents(dirName)) {
+    if (component.isEmpty())
+      continue;
+    const QString whole = SafeComponent(component);
+    safe.append(FitName(whole, QString()));
+    cut = cut || safe.last().size() != whole.size();
+  }
+  if (shortened != nullptr)
+    *shortened = cut;
   return JoinPathComponents(safe);
 }
 
 QString MakeOutputDirName(const QString &inputDirName, const TMacroScope &albumScope,
-                          const TDirNameSettings &settings) {
+                          const TDirNameSettings &settings, bool *shortened) {
   QString name;
   if (settings.OutputMP3DirSelection >= 1) {
     if (!ExpandTemplate(settings.OutputMP3DirName, albumScope, true, name))
@@ -48,7 +56,7 @@ QString MakeOutputDirName(const QString &inputDirName, const TMacroScope &albumS
     name =
         RenameDirComponents(inputDirName, settings.MP3DirNameReplace, settings.DirNameReplaceInfo);
   }
-  return MakeSafeDirName(name);
+  return MakeSafeDirName(name, shortened);
 }
 
 TOutputDir MakeOutputDir(const QString &outputHome, const QString &dirName,
@@ -57,8 +65,10 @@ TOutputDir MakeOutputDir(const QString &outputHome, const QString &dirName,
     throw TError(str::_err_OutputHomeDirEmpty); // never the file system's root instead
   TOutputDir result;
   result.Path = outputHome + QDir::separator() + dirName;
-  if (addSuffixOnExistDir && PathIsTaken(result.Path))
-    result.Path = FirstFreeNumberedPath(result.Path, QString());
+  if (addSuffixOnExistDir && PathIsTaken(result.Path)) {
+    const qsizetype last = result.Path.lastIndexOf(QDir::separator()) + 1;
+    result.Path = FirstFreeNumberedName(result.Path.left(last), result.Path.mid(last), QString());
+  }
   if (QFileInfo(result.Path).isDir())
     return result;
   if (!QDir().mkpath(result.Path) || !QFileInfo(result.Path).isDir())
