@@ -111,10 +111,16 @@ void TCliRun::Start(QObject *context, const std::function<void(int exitCode)> &d
 }
 
 void TCliRun::RequestBreak() {
-  if (batch_.Running() && !breakRequested_) {
-    receiver_.PrintInfo(str::_msg_CliBreaking);
+  if (!batch_.Running())
+    return;
+  if (breakRequested_) {
+    // The second request: the encoder is ended at once instead of being waited for.
+    receiver_.PrintInfo(str::_msg_CliAborting);
+    batch_.RequestAbort();
+    return;
   }
-  breakRequested_ = batch_.RequestBreak() || breakRequested_;
+  receiver_.PrintInfo(str::_msg_CliBreaking);
+  breakRequested_ = batch_.RequestBreak();
 }
 
 int TCliRun::RunFinished() {

@@ -27,7 +27,8 @@ public:
   // Starts the batch thread. When it has ended, RunFinished runs on context's thread and done
   // gets the exit code; the event loop must run until then.
   void Start(QObject *context, const std::function<void(int exitCode)> &done);
-  // Asks the running batch to stop (Ctrl-C). Harmless when none runs or when called twice.
+  // Asks the running batch to stop (Ctrl-C); a second call ends the encoder in work at once.
+  // Harmless when none runs.
   void RequestBreak();
   // The batch-end handler: the shared batch-end handling, then the exit code.
   int RunFinished();

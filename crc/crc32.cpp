@@ -39,6 +39,8 @@ public:
     Flush();
     return crc_ ^ 0xFFFFFFFFu;
   }
+  // The bytes put so far.
+  std::uint64_t Fed() const { return fed_ + used_; }
 
 private:
   static constexpr std::size_t kDirect = 4096;
@@ -49,9 +51,11 @@ private:
   }
   void Feed(const unsigned char *bytes, std::size_t size) {
     crc_ = static_cast<std::uint32_t>(crc32_z(crc_, bytes, size));
+    fed_ += size;
   }
 
   std::uint32_t crc_;
+  std::uint64_t fed_ = 0;
   std::size_t used_ = 0;
   unsigned char buffer_[16384];
 };
@@ -62,7 +66,7 @@ bool HasZeroSample(std::uint64_t x) {
 }
 
 std::uint32_t UpdateZeroSkipLR(std::uint32_t registerValue, const unsigned char *p,
-                               std::size_t size) {
+                               std::size_t size, std::uint64_t &length) {
   TCrcSink sink(registerValue);
   const std::size_t end = size & ~static_cast<std::size_t>(1);
   std::size_t i = 0;
@@ -80,11 +84,13 @@ std::uint32_t UpdateZeroSkipLR(std::uint32_t registerValue, const unsigned char 
     if (i > start)
       sink.Put(p + start, i - start);
   }
-  return sink.Finish();
+  const std::uint32_t value = sink.Finish();
+  length += sink.Fed();
+  return value;
 }
 
-std::uint32_t UpdateZeroSkipL(std::uint32_t registerValue, const unsigned char *p,
-                              std::size_t size) {
+std::uint32_t UpdateZeroSkipL(std::uint32_t registerValue, const unsigned char *p, std::size_t size,
+                              std::uint64_t &length) {
   TCrcSink sink(registerValue);
   const unsigned char *end = p + (size & ~static_cast<std::size_t>(3));
   for (; p < end; p += 4) {
@@ -93,10 +99,17 @@ std::uint32_t UpdateZeroSkipL(std::uint32_t registerValue, const unsigned char *
     out[1] = p[1];
     sink.Advance((p[0] | p[1]) != 0 ? 2 : 0);
   }
-  return sink.Finish();
+  const std::uint32_t value = sink.Finish();
+  length += sink.Fed();
+  return value;
 }
 
 } // namespace
+
+std::uint32_t CombineCrc32(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength) {
+  return static_cast<std::uint32_t>(
+      crc32_combine(first, second, static_cast<z_off_t>(secondLength)));
+}
 
 void TCrc32Base::Update(const void *data, std::size_t size) {
   const auto *bytes = static_cast<const std::uint8_t *>(data);
@@ -116,12 +129,13 @@ void TCrc32EAC::Update(const void *data, std::size_t size) {
     if (size > 0)
       Register =
           static_cast<std::uint32_t>(crc32_z(Register ^ 0xFFFFFFFFu, bytes, size)) ^ 0xFFFFFFFFu;
+    Length += size;
     break;
   case ModeZeroSkipLR:
-    Register = UpdateZeroSkipLR(Register, bytes, size);
+    Register = UpdateZeroSkipLR(Register, bytes, size, Length);
     break;
   case ModeZeroSkipL:
-    Register = UpdateZeroSkipL(Register, bytes, size);
+    Register = UpdateZeroSkipL(Register, bytes, size, Length);
     break;
   default:
     break;

@@ -15,13 +15,23 @@ public:
 
   // The CRC of everything fed since the last reset.
   virtual std::uint32_t GetValue() const { return Register ^ 0xFFFFFFFFu; }
-  virtual void Reset() { Register = 0xFFFFFFFFu; }
+  virtual void Reset() {
+    Register = 0xFFFFFFFFu;
+    Length = 0;
+  }
   // Feeds size bytes; the base feeds them one by one through UpdateByte.
   virtual void Update(const void *data, std::size_t size);
   virtual void UpdateByte(std::uint8_t byte) = 0;
 
   std::uint32_t Register;
+  // The bytes that went into Register since the last reset (what a mode selected of the bytes
+  // fed), as CombineCrc32 needs it.
+  std::uint64_t Length = 0;
 };
+
+// The CRC of two byte runs one after the other, from the CRC of each and the length of the
+// second (the value GetValue gives and the Length of the CRC that took the second run).
+std::uint32_t CombineCrc32(std::uint32_t first, std::uint32_t second, std::uint64_t secondLength);
 
 class TCrc32EAC : public TCrc32Base {
 public:
@@ -38,6 +48,7 @@ public:
   void Update(const void *data, std::size_t size) override;
   void UpdateByte(std::uint8_t byte) override {
     Register = (Register >> 8) ^ (*table_)[(Register ^ byte) & 0xFFu];
+    ++Length;
   }
 
   int Mode = ModeNormal;

@@ -36,6 +36,7 @@ TCueReportLine CueReportLine(int kind, const QString &name, const QString &value
   return {0, name};
 }
 
-QString CueOutputDirName(const QString &relativeDir, const TCueSheet &sheet) {
-  return MakeOutputDirName(relativeDir, sheet.MacroScope(), ReadDirNameSettings(Settings()));
+QString CueOutputDirName(const QString &relativeDir, const TCueSheet &sheet, bool *shortened) {
+  return MakeOutputDirName(relativeDir, sheet.MacroScope(), ReadDirNameSettings(Settings()),
+                           shortened);
 }

@@ -32,5 +32,7 @@ struct TCueReportLine {
 TCueReportLine CueReportLine(int kind, const QString &name, const QString &value);
 
 // The output directory name of a cue sheet, relative to the output home (the Output settings
-// applied to relativeDir, the cue file's directory relative to the input home).
-QString CueOutputDirName(const QString &relativeDir, const TCueSheet &sheet);
+// applied to relativeDir, the cue file's directory relative to the input home). shortened (may be
+// null) tells whether a component was cut to fit the file system's name limit.
+QString CueOutputDirName(const QString &relativeDir, const TCueSheet &sheet,
+                         bool *shortened = nullptr);

@@ -2,13 +2,14 @@
 #include "engine/conproc.h"
 
 #include "coordinator/acclist.h"
-#include "crc/crc32.h"
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
+#include "engine/runcrc.h"
 #include "engine/stdpipe.h"
 #include "engine/trackoutput.h"
+#include "engine/trackread.h"
 #include "engine/wavestream.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
@@ -48,11 +49,11 @@ CopyProcess::CopyProcess(TCueSheet *cueSheet, const TACCList *accList,
   {
     TSettingsReadGuard guard(Settings().Lock());
     if (Settings().CheckCRC) {
-      Crc = std::make_unique<TCrc32EAC>();
       const int type = Settings().CRCType;
-      Crc->Mode = (type == 1)   ? TCrc32EAC::ModeZeroSkipLR
-                  : (type == 2) ? TCrc32EAC::ModeZeroSkipL
-                                : TCrc32EAC::ModeNormal;
+      Crc = std::make_unique<TRunCrc>((type == 1)   ? TCrc32EAC::ModeZeroSkipLR
+                                      : (type == 2) ? TCrc32EAC::ModeZeroSkipL
+                                                    : TCrc32EAC::ModeNormal,
+                                      cueSheet->Count());
     }
   }
   start();
@@ -65,6 +66,11 @@ CopyProcess::~CopyProcess() {
 void CopyProcess::RequestBreak() {
   requestInterruption();
   BreakEvent.Set();
+}
+
+void CopyProcess::RequestAbort() {
+  AbortEvent.Set();
+  RequestBreak();
 }
 
 void CopyProcess::run() {
@@ -85,20 +91,21 @@ void CopyProcess::Execute() {
       TSettingsReadGuard guard(Settings().Lock());
       tagging = Settings().UseTagInfo;
     }
-    QString tempPath;
-    if (tagging) {
-      // A directory of our own (mode 0700, unpredictable name), so nobody can plant the file the
-      // encoder writes; it goes away with everything in it when the run ends.
-      QDir().mkpath(QDir::tempPath());
-      tempDir_ =
-          std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quarrow-XXXXXX"));
-      if (tempDir_->isValid()) {
-        tempPath = tempDir_->path() + QDir::separator() +
-                   str::Format(QStringLiteral("%u"), {static_cast<unsigned>(gettid())});
-      } else {
-        tagging = false;
-      }
+    // The encoder writes into a directory of our own (mode 0700, unpredictable name), tags on or
+    // off, so nobody can plant the file it writes and nothing half-made ever stands under a final
+    // name; the directory goes away with everything in it when the run ends. Where the system's
+    // temporary directory is unusable, one inside the output directory serves.
+    QDir().mkpath(QDir::tempPath());
+    tempDir_ =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quarrow-XXXXXX"));
+    if (!tempDir_->isValid()) {
+      tempDir_ = std::make_unique<QTemporaryDir>(TargetDir + QStringLiteral("/.quarrow-XXXXXX"));
     }
+    if (!tempDir_->isValid()) {
+      throw TError(str::_err_CreateMP3File);
+    }
+    const QString tempPath = tempDir_->path() + QDir::separator() +
+                             str::Format(QStringLiteral("%u"), {static_cast<unsigned>(gettid())});
     stream_ = WaveStreamManager->OpenInputStream(CueSheet->AudioFileName);
     if (!stream_) {
       throw TError(str::Format(str::_err_s_WaveStreamNoPlugin, {CueSheet->AudioFileTitle()}));
@@ -128,44 +135,52 @@ void CopyProcess::ConvertTrack(int index, const QString &tempPath, bool tagging)
   CurrentTrackIndex = index;
   ShowTrackProgress();
 
-  const QString mp3Path = MakeMP3Path(track);
+  bool shortened = false;
+  const QString mp3Path = MakeMP3Path(track, &shortened);
   const QString fileName = QFileInfo(mp3Path).fileName();
   SetTrackCaption(n, fileName);
   Log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
+  if (shortened) {
+    Log(n, 0, str::Format(str::_log_s_NameShortened, {fileName}));
+  }
 
-  const QString outputPath = tagging ? tempPath : mp3Path;
-  const std::optional<QString> commandLine = BuildCommandLine(&track, outputPath);
+  // Every track starts at its own first frame, whatever the tracks before it left unread.
+  const TTrackRange range = TrackRange(track);
+  const std::uint32_t rangeEnd = range.FirstFrame + range.FrameCount;
+  TCrc32Base *crc = Crc ? &Crc->Part(index) : nullptr;
+  const bool positioned = PositionStream(*stream_, range.FirstFrame);
+
+  const std::optional<QString> commandLine = BuildCommandLine(&track, tempPath);
   if (!commandLine) {
+    if (positioned && crc != nullptr) {
+      ReadThrough(*stream_, rangeEnd, crc);
+    }
     return;
   }
   TEncoderRun run;
   try {
-    if (tagging) {
-      QFile::remove(tempPath);
+    if (!positioned) {
+      throw TError(str::Format(str::_err_d_WSSeekError, {range.FirstFrame}));
     }
-    std::optional<int> exitCode = RunEncoder(n, *commandLine, TrackRange(track), run);
-    if (exitCode) {
+    QFile::remove(tempPath);
+    const std::optional<int> exitCode = RunEncoder(n, *commandLine, range, crc, run);
+    if (!exitCode) {
+      // Not started: no state, no end line; its frames still belong to the image's CRC.
+      if (!isInterruptionRequested() && crc != nullptr) {
+        ReadThrough(*stream_, rangeEnd, crc);
+      }
+    } else {
       int exit = *exitCode;
-      if (exit == 0 && tagging) {
-        const std::unique_ptr<TID3Tag> tagObject = MakeTrackID3Tag(ID3TagList, *CueSheet, track);
-        const TID3Tag &tag = *tagObject;
-        switch (MakeMP3File(tag, tempPath, mp3Path)) {
-        case TMP3FileResult::Tagged:
-          LogID3Tag(n, tag);
-          break;
-        case TMP3FileResult::Untagged:
-          Log(n, 0, str::_err_MargeTagToMP3);
-          break;
-        case TMP3FileResult::Failed:
-          Log(n, 0, str::_err_MargeTagToMP3);
-          Log(n, 0, str::_err_CreateMP3File);
-          exit = -1;
-          break;
-        }
-      } else if (exit != 0 && !tagging) {
-        // The encoder wrote straight to the final name: what it left of a failed or broken run
-        // must not stand there as if it were a finished MP3 file.
-        QFile::remove(mp3Path);
+      if (!isInterruptionRequested() && !FinishTrackRead(n, range, crc, run.Feeder->AudioEnded())) {
+        exit = -1;
+      }
+      if (exit == 0 && QFileInfo(tempPath).size() <= 0) {
+        // Exit code 0 and no file: nothing was made.
+        Log(n, 0, str::_err_NoCreateMP3);
+        exit = -1;
+      }
+      if (exit == 0) {
+        exit = MakeFinalFile(n, track, tagging, tempPath, mp3Path);
       }
       SetTrackResult(n, exit == 0);
       const QDateTime end = QDateTime::currentDateTime();
@@ -180,18 +195,64 @@ void CopyProcess::ConvertTrack(int index, const QString &tempPath, bool tagging)
     SetTrackResult(n, false);
     Log(n, 0, QString::fromLocal8Bit(e.what()));
   }
+  QFile::remove(tempPath);
   if (!StdErrText.isEmpty()) {
     LogEncoderErrors(n);
   }
+}
+
+int CopyProcess::MakeFinalFile(int trackNo, const TCueTrack &track, bool tagging,
+                               const QString &tempPath, const QString &mp3Path) {
+  if (!tagging) {
+    try {
+      PlaceMP3File(tempPath, mp3Path);
+      return 0;
+    } catch (const TError &) {
+      Log(trackNo, 0, str::_err_CreateMP3File);
+      return -1;
+    }
+  }
+  const std::unique_ptr<TID3Tag> tagObject = MakeTrackID3Tag(ID3TagList, *CueSheet, track);
+  const TID3Tag &tag = *tagObject;
+  switch (MakeMP3File(tag, tempPath, mp3Path)) {
+  case TMP3FileResult::Tagged:
+    LogID3Tag(trackNo, tag);
+    return 0;
+  case TMP3FileResult::Untagged:
+    Log(trackNo, 0, str::_err_MargeTagToMP3);
+    return 0;
+  case TMP3FileResult::Failed:
+    break;
+  }
+  Log(trackNo, 0, str::_err_MargeTagToMP3);
+  Log(trackNo, 0, str::_err_CreateMP3File);
+  return -1;
+}
+
+bool CopyProcess::FinishTrackRead(int trackNo, const TTrackRange &range, TCrc32Base *crc,
+                                  bool audioEnded) {
+  const std::uint32_t end = range.FirstFrame + range.FrameCount;
+  // Without a CRC the frames left unread are not needed: the next track seeks past them.
+  if ((crc == nullptr && !audioEnded) || ReadThrough(*stream_, end, crc)) {
+    return true;
+  }
+  const std::uint32_t reached = stream_->Position();
+  if (reached >= end ||
+      (stream_->SampleCount >= 0 && reached >= static_cast<std::uint32_t>(stream_->SampleCount))) {
+    // A range beyond the frames the plug-in announced: the feeder's range rule has decided.
+    return true;
+  }
+  Log(trackNo, 0, str::Format(str::_err_d_AudioDataShort, {end - reached}));
+  return false;
 }
 
 void CopyProcess::CheckCRC() {
   if (!Crc) {
     return;
   }
-  const QString mode = Crc->Mode == TCrc32EAC::ModeZeroSkipLR  ? str::_log_CueFileInfoCRCModeZSLR
-                       : Crc->Mode == TCrc32EAC::ModeZeroSkipL ? str::_log_CueFileInfoCRCModeZSL
-                                                               : str::_log_CueFileInfoCRCModeNORM;
+  const QString mode = Crc->Mode() == TCrc32EAC::ModeZeroSkipLR  ? str::_log_CueFileInfoCRCModeZSLR
+                       : Crc->Mode() == TCrc32EAC::ModeZeroSkipL ? str::_log_CueFileInfoCRCModeZSL
+                                                                 : str::_log_CueFileInfoCRCModeNORM;
   QString caption;
   {
     TSettingsReadGuard guard(Settings().Lock());
@@ -208,8 +269,8 @@ void CopyProcess::CheckCRC() {
   Log(0, 0, str::Format(str::_log_sds_CueFileInfoCRC_Check, {verdict, value, mode}));
 }
 
-QString CopyProcess::MakeMP3Path(const TCueTrack &track) {
-  return TrackMP3Path(*CueSheet, track, TargetDir, PathIsTaken);
+QString CopyProcess::MakeMP3Path(const TCueTrack &track, bool *shortened) {
+  return TrackMP3Path(*CueSheet, track, TargetDir, PathIsTaken, shortened);
 }
 
 QString CopyProcess::ChooseEncoderOptions(const TCueTrack &track) {

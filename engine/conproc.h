@@ -16,7 +16,8 @@
 #include <optional>
 
 class TACCList;
-class TCrc32EAC;
+class TCrc32Base;
+class TRunCrc;
 class TCueSheet;
 class TCueTrack;
 class TID3Tag;
@@ -45,8 +46,12 @@ public:
   ~CopyProcess() override;
 
   // Sets the termination flag and signals BreakEvent: the track in work stops (its encoder ends
-  // by itself once its input is closed) and no further track starts.
+  // by itself once its input is closed, or is ended after a few seconds) and no further track
+  // starts.
   void RequestBreak();
+  // A break that does not wait for the encoder: it is ended at once. Nothing of the track in work
+  // reaches a final name either way.
+  void RequestAbort();
 
   // Signalled as the body's very last act, so that the batch thread can wait for the end of this
   // thread together with its own break.
@@ -54,7 +59,7 @@ public:
 
   // The track's MP3 path, its encoder options and the encoder's command line (exposed for the
   // tests of the naming and option rules).
-  QString MakeMP3Path(const TCueTrack &track);
+  QString MakeMP3Path(const TCueTrack &track, bool *shortened = nullptr);
   QString ChooseEncoderOptions(const TCueTrack &track);
   std::optional<QString> BuildCommandLine(const TCueTrack *track, const QString &outputPath);
 
@@ -75,12 +80,21 @@ private:
 
   void Execute();
   void ConvertTrack(int index, const QString &tempPath, bool tagging);
+  // The final MP3 file from the encoder's output at tempPath, tagged or not: the exit code, -1
+  // when no complete file could be placed under mp3Path.
+  int MakeFinalFile(int trackNo, const TCueTrack &track, bool tagging, const QString &tempPath,
+                    const QString &mp3Path);
+  // Reads what the track's feeder left unread through its CRC part (crc may be null: no CRC), so
+  // that every frame of the image reaches the CRC; true when nothing of the track is missing
+  // from the audio. A track whose audio ended before the frame count the plug-in announced
+  // (audioEnded: the feeder's reads fell short) gets a line with the frames missing.
+  bool FinishTrackRead(int trackNo, const TTrackRange &range, TCrc32Base *crc, bool audioEnded);
   void CheckCRC();
 
   bool StartEncoder(const QString &commandLine, int trackNo, TEncoderRun &run);
   // The encoder's exit code (-1 for a failure of ours), or none when it could not be started.
   std::optional<int> RunEncoder(int trackNo, const QString &commandLine, const TTrackRange &range,
-                                TEncoderRun &run);
+                                TCrc32Base *crc, TEncoderRun &run);
   void AppendEncoderOutput(const char *bytes, int count);
 
   // The notifications, each one blocking call into the receiver's thread.
@@ -96,6 +110,7 @@ private:
 
   QString TargetDir;
   TEvent BreakEvent{TEvent::ManualReset};
+  TEvent AbortEvent{TEvent::ManualReset};
   TCueSheet *CueSheet;
   int CurrentTrackIndex = 0;
   TLogHandle FileNode;
@@ -103,11 +118,11 @@ private:
   const TSimpleID3TagList *ID3TagList;
   const TACCList *ACCList;
   QByteArray StdErrText;
-  std::unique_ptr<TCrc32EAC> Crc;
+  std::unique_ptr<TRunCrc> Crc;
   TEngineNotify *Receiver;
   bool progressOpen_ = false;
   std::unique_ptr<TWaveInputStream> stream_;
-  // The private directory of the encoder's temporary output, removed with everything in it when
-  // the run ends.
+  // The private directory of the encoder's output (it never writes under a final name), removed
+  // with everything in it when the run ends.
   std::unique_ptr<QTemporaryDir> tempDir_;
 };

@@ -2,7 +2,6 @@
 // the wait for the encoder's end or a break, and the closing order that lets everything end.
 #include "engine/conproc.h"
 
-#include "crc/crc32.h"
 #include "engine/stdpipe.h"
 #include "engine/wavestream.h"
 #include "messages/error.h"
@@ -23,6 +22,9 @@ enum : int {
 
 // The reader threads ask this many bytes per read.
 constexpr int kPipeReadBytes = 2048;
+
+// How long an encoder may take to finish by itself once its input is closed after a break.
+constexpr int kEncoderGraceMs = 3000;
 
 } // namespace
 
@@ -56,6 +58,11 @@ bool CopyProcess::StartEncoder(const QString &commandLine, int trackNo, TEncoder
     }
     if (SpawnProcess(SplitCommandLine(commandLine), run.Handles[StdInRead],
                      run.Handles[StdOutWrite], run.Handles[StdErrWrite], run.Process)) {
+      // The child has its own copies now. Ours would keep its pipes open after it ends: the
+      // feeder would never see its input close, the readers never the end of its output.
+      CloseHandle(run.Handles[StdInRead]);
+      CloseHandle(run.Handles[StdOutWrite]);
+      CloseHandle(run.Handles[StdErrWrite]);
       return true;
     }
   } catch (const TError &e) {
@@ -72,14 +79,15 @@ void CopyProcess::AppendEncoderOutput(const char *bytes, int count) {
 }
 
 std::optional<int> CopyProcess::RunEncoder(int trackNo, const QString &commandLine,
-                                           const TTrackRange &range, TEncoderRun &run) {
+                                           const TTrackRange &range, TCrc32Base *crc,
+                                           TEncoderRun &run) {
   StdErrText.clear();
   if (!StartEncoder(commandLine, trackNo, run)) {
     return std::nullopt;
   }
   run.Feeder = std::make_unique<TWaveStreamWriteThread>(
       run.Handles[StdInWrite], stream_.get(), static_cast<int>(range.FirstFrame),
-      static_cast<int>(range.FrameCount), Crc.get(),
+      static_cast<int>(range.FrameCount), crc,
       [this](TWaveStreamWriteThread &, int frames) { AdvanceProgress(frames); });
   run.Handles[StdInWrite] = -1;
   run.Feeder->StartedEvent.Wait();
@@ -106,12 +114,17 @@ std::optional<int> CopyProcess::RunEncoder(int trackNo, const QString &commandLi
     }
     break;
   case 1: {
-    // The feeder stops after its current block and closes the encoder's input; the encoder then
-    // finishes by itself and is never killed.
+    // The feeder stops after its current block and closes the encoder's input, so the encoder
+    // can finish by itself. One that has not ended after a grace period (it stopped reading, it
+    // hangs), or at once when the run is aborted, is ended; that also unblocks a feeder stuck
+    // writing into its full input pipe.
     run.Feeder->requestInterruption();
-    run.Feeder->wait();
+    if (WaitForAny({TWaitItem(run.Process.PidFd), AbortEvent}, kEncoderGraceMs) != 0) {
+      KillProcess(run.Process);
+    }
     int ignored;
     WaitProcessExit(run.Process, ignored);
+    run.Feeder->wait();
     exitCode = -1;
     Log(trackNo, 0, str::_log_Breaked);
     break;
@@ -133,7 +146,10 @@ std::optional<int> CopyProcess::RunEncoder(int trackNo, const QString &commandLi
 
   if (run.Feeder->Result() != 0 && exitCode == 0) {
     exitCode = -1;
-    Log(trackNo, 0, str::_err_NoCreateMP3);
+    // When the audio ran short, the conversion says how many frames are missing instead.
+    if (!run.Feeder->AudioEnded()) {
+      Log(trackNo, 0, str::_err_NoCreateMP3);
+    }
   }
   return exitCode;
 }

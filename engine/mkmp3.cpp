@@ -34,6 +34,17 @@ void TMakeMP3::RequestBreak() {
   BreakEvent.Set();
 }
 
+void TMakeMP3::RequestAbort() {
+  {
+    std::lock_guard<std::mutex> lock(copyLock_);
+    aborted_ = true;
+    if (copy_ != nullptr) {
+      copy_->RequestAbort();
+    }
+  }
+  RequestBreak();
+}
+
 void TMakeMP3::run() {
   try {
     Execute();
@@ -109,8 +120,12 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   sheet.MessageKinds = ReadCueMessageKinds();
   sheet.LoadFromFile(cuePath);
 
-  const QString dirName = CueOutputDirName(relativeDir, sheet);
+  bool shortened = false;
+  const QString dirName = CueOutputDirName(relativeDir, sheet, &shortened);
   AddLog(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
+  if (shortened) {
+    AddLog(0, 0, str::Format(str::_log_s_NameShortened, {dirName}));
+  }
   const TOutputDir outDir = MakeOutputDir(outputHome, dirName, ReadAddSuffixOnExistDir(Settings()));
   if (outDir.Created) {
     AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
@@ -119,10 +134,19 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   {
     CopyProcess copy(&sheet, ACCList.get(), ID3TagList.get(), CurrentFileNode, WaveStreamManager,
                      outDir.Path, Receiver);
+    {
+      std::lock_guard<std::mutex> lock(copyLock_);
+      copy_ = &copy;
+      if (aborted_) {
+        copy.RequestAbort();
+      }
+    }
     if (WaitForAny({copy.EndedEvent, BreakEvent}) != 0) {
       copy.RequestBreak();
     }
     copy.wait();
+    std::lock_guard<std::mutex> lock(copyLock_);
+    copy_ = nullptr;
   }
   const QDateTime end = QDateTime::currentDateTime();
   AddLog(0, 0,

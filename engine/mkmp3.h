@@ -12,7 +12,9 @@
 #include <QString>
 #include <QThread>
 #include <memory>
+#include <mutex>
 
+class CopyProcess;
 class TACCList;
 class TCueSheet;
 class TSimpleID3TagList;
@@ -33,8 +35,12 @@ public:
   ~TMakeMP3() override;
 
   // Called on the receiver's thread: the cue sheet in work stops after its current track's
-  // encoder has finished, and no further cue sheet is visited. Calling it twice is harmless.
+  // encoder has finished (or has been ended, when it does not finish within a few seconds), and
+  // no further cue sheet is visited. Calling it twice is harmless.
   void RequestBreak();
+  // A break that ends the current track's encoder at once instead of waiting for it; the run
+  // then ends as after a break, with nothing of that track under a final name.
+  void RequestAbort();
 
   // Installed as every cue sheet's OnMessage.
   void HandleCueMessage(TCueSheet &sender, int trackNo, int kind, const QString &name,
@@ -57,6 +63,9 @@ private:
   void SetFileState(int state);
 
   TEvent BreakEvent{TEvent::ManualReset};
+  std::mutex copyLock_; // around copy_ and aborted_
+  CopyProcess *copy_ = nullptr;
+  bool aborted_ = false;
   TWaveStreamManager *WaveStreamManager;
   TEngineNotify *Receiver;
   TLogHandle CurrentFileNode = nullptr;

@@ -13,11 +13,11 @@
 #include "settings/settings.h"
 
 QString TrackMP3Path(const TCueSheet &sheet, const TCueTrack &track, const QString &targetDir,
-                     const TPathTaken &taken) {
+                     const TPathTaken &taken, bool *shortened) {
   const TFileNameSettings names = ReadFileNameSettings(Settings());
   const QString name = MakeTrackFileName(names.OutputFileName, sheet.MacroScope(&track),
                                          track.TrackNo, names.CharMap);
-  return MakeMP3Path(targetDir, name, names.AddSuffixOnExistFile, taken);
+  return MakeMP3Path(targetDir, name, names.AddSuffixOnExistFile, taken, shortened);
 }
 
 std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TSimpleID3TagList *globalList,

@@ -8,6 +8,7 @@
 #include "plugins/waveinputstream.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -87,12 +88,14 @@ int TWaveStreamWriteThread::Deliver() {
   while (remaining > 0 && !isInterruptionRequested()) {
     const int want = std::min(remaining, framesPerBlock);
     const int got = Stream->Read(buffer.data(), want);
-    if (got != want) {
-      break;
-    }
-    const std::size_t bytes = static_cast<std::size_t>(want) * blockAlign;
-    if (Crc != nullptr) {
+    const std::size_t bytes = static_cast<std::size_t>(std::max(got, 0)) * blockAlign;
+    // Frames read always reach the CRC, also when a short read stops the track here.
+    if (Crc != nullptr && bytes > 0) {
       Crc->Update(buffer.data(), bytes);
+    }
+    if (got != want) {
+      audioEnded_ = true;
+      break;
     }
     const std::int64_t written = WritePipe(WriteHandle, buffer.data(), bytes);
     if (written <= 0) {

@@ -36,6 +36,9 @@ public:
   // 0: every frame delivered, or nothing attempted because the range lies beyond the stream or
   // the header could not be written; -1: stopped early.
   int Result() const { return result_; }
+  // The plug-in delivered fewer frames than asked (the audio ended, or it failed), which is what
+  // stopped the feeder; a stop on the pipe or the termination flag leaves it false.
+  bool AudioEnded() const { return audioEnded_; }
 
 protected:
   void run() override;
@@ -50,4 +53,5 @@ private:
   TCrc32Base *Crc;
   ProgressHandler OnProgress;
   int result_ = 0;
+  bool audioEnded_ = false;
 };

@@ -61,6 +61,14 @@ bool TBatchRun::RequestBreak() {
   return true;
 }
 
+bool TBatchRun::RequestAbort() {
+  std::lock_guard<std::mutex> lock(runLock_);
+  if (batch_ == nullptr)
+    return false;
+  batch_->RequestAbort();
+  return true;
+}
+
 QString TBatchRun::Finish(TLogTree &tree,
                           const std::function<void(const QString &message)> &saveError) {
   {

@@ -38,6 +38,9 @@ public:
   bool Running();
   // Asks the running batch to stop; false when none runs. Calling it twice is harmless.
   bool RequestBreak();
+  // A break that ends the current encoder at once (the second request of an impatient user);
+  // false when none runs.
+  bool RequestAbort();
 
   // The batch-end handling: forgets the batch, records the end time in tree, saves the log when
   // LogAutoSave is set (a failure goes to saveError) and releases the CRC table. Returns the

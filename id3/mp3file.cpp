@@ -2,11 +2,12 @@
 #include "id3/mp3file.h"
 
 #include "id3/id3tag.h"
+#include "id3/outputfile.h"
 #include "messages/error.h"
 #include "messages/str.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <array>
 #include <exception>
 
@@ -22,7 +23,7 @@ void Require(bool ok, const QString &message) {
 }
 
 // Copies src from its current position to the end; returns the number of bytes copied.
-qint64 CopyRest(QFile &src, QSaveFile &dst, const QString &message) {
+qint64 CopyRest(QFile &src, QIODevice &dst, const QString &message) {
   std::array<char, CopyChunk> buffer;
   qint64 copied = 0;
   for (;;) {
@@ -49,10 +50,9 @@ qint64 ID3v2TagSize(const char *header, qint64 n) {
   return HeaderSize + size;
 }
 
-void OpenPair(QFile &src, QSaveFile &dst, const QString &message) {
+void OpenPair(QFile &src, TOutputFile &dst, const QString &message) {
   Require(src.open(QIODevice::ReadOnly), message);
-  dst.setDirectWriteFallback(false);
-  Require(dst.open(QIODevice::WriteOnly), message);
+  Require(dst.Open(), message);
 }
 
 } // namespace
@@ -60,9 +60,9 @@ void OpenPair(QFile &src, QSaveFile &dst, const QString &message) {
 void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path) {
   const QString &message = str::_err_MargeTagToMP3;
   QFile src(encodedPath);
-  QSaveFile dst(mp3Path);
+  TOutputFile dst(mp3Path);
   OpenPair(src, dst, message);
-  tag.WriteTo(dst);
+  tag.WriteTo(dst.Device());
 
   char header[HeaderSize];
   const qint64 n = src.read(header, HeaderSize);
@@ -72,21 +72,26 @@ void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QStrin
     // A tag that claims more than the file holds leaves no audio.
     Require(skip < src.size() && src.seek(skip), message);
   } else {
-    Require(dst.write(header, n) == n, message);
+    Require(dst.Device().write(header, n) == n, message);
     audio = n;
   }
-  audio += CopyRest(src, dst, message);
+  audio += CopyRest(src, dst.Device(), message);
   Require(audio > 0, message);
-  Require(dst.commit(), message);
+  Require(dst.Commit(), message);
 }
 
 void CopyMP3File(const QString &encodedPath, const QString &mp3Path) {
   const QString &message = str::_err_CreateMP3File;
   QFile src(encodedPath);
-  QSaveFile dst(mp3Path);
+  TOutputFile dst(mp3Path);
   OpenPair(src, dst, message);
-  Require(CopyRest(src, dst, message) > 0, message);
-  Require(dst.commit(), message);
+  Require(CopyRest(src, dst.Device(), message) > 0, message);
+  Require(dst.Commit(), message);
+}
+
+void PlaceMP3File(const QString &encodedPath, const QString &mp3Path) {
+  Require(QFileInfo(encodedPath).size() > 0 && PlaceFile(encodedPath, mp3Path),
+          str::_err_CreateMP3File);
 }
 
 TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path) {

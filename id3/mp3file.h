@@ -1,6 +1,7 @@
 // The final MP3 file of a track: the tag written here followed by the encoder's audio, with the
-// encoder's own ID3v2 tag left out. The file appears under its name only once it is complete:
-// it is written to a temporary file beside it and renamed, so a failure at any point leaves
+// encoder's own ID3v2 tag left out, or the encoder's output as it is. The file appears under its
+// name only once it is complete: it is written to a temporary file beside it and renamed (a
+// symbolic link of that name is replaced, never followed), so a failure at any point leaves
 // either the previous file of that name or none, never a partial one.
 #pragma once
 
@@ -22,6 +23,11 @@ void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QStrin
 // Copies encodedPath unchanged to mp3Path. Raises TError (_err_CreateMP3File) when a file cannot
 // be read, written or renamed, or when the encoder's output is empty.
 void CopyMP3File(const QString &encodedPath, const QString &mp3Path);
+
+// Moves the encoder's output at encodedPath, untagged, to mp3Path (a rename on one file system,
+// else a copy). Raises TError (_err_CreateMP3File) when the output is missing or empty or cannot
+// be placed.
+void PlaceMP3File(const QString &encodedPath, const QString &mp3Path);
 
 // WriteTaggedMP3, and CopyMP3File when that fails. Never throws. The caller logs
 // _err_MargeTagToMP3 for Untagged, and for Failed also _err_CreateMP3File.

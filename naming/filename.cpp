@@ -5,9 +5,11 @@
 #include "messages/format.h"
 #include "messages/str.h"
 #include "naming/filenamechars.h"
+#include "naming/namelength.h"
 #include "naming/numbering.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString MakeTrackFileName(const QString &tmpl, const TMacroScope &scope, int trackNo,
                           const QString &charMap) {
@@ -21,21 +23,25 @@ QString MakeTrackFileName(const QString &tmpl, const TMacroScope &scope, int tra
   return MapFileNameChars(name + str::_txt_MP3FileExtension, charMap);
 }
 
-QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile) {
-  return MakeMP3Path(targetDir, fileName, addSuffixOnExistFile, PathIsTaken);
+QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile,
+                    bool *shortened) {
+  return MakeMP3Path(targetDir, fileName, addSuffixOnExistFile, PathIsTaken, shortened);
 }
 
 QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile,
-                    const TPathTaken &taken) {
+                    const TPathTaken &taken, bool *shortened) {
   QString dir = targetDir;
   if (!dir.endsWith(u'/') && !dir.endsWith(QDir::separator()))
     dir += QDir::separator();
-  const QString path = dir + fileName;
-  if (!addSuffixOnExistFile || !taken(path))
-    return path;
-  const QString &ext = str::_txt_MP3FileExtension;
-  if (fileName.endsWith(ext, Qt::CaseInsensitive))
-    return FirstFreeNumberedPath(path.left(path.size() - ext.size()), path.right(ext.size()),
-                                 taken);
-  return FirstFreeNumberedPath(path, QString(), taken);
+  const QString &mp3 = str::_txt_MP3FileExtension;
+  const qsizetype stemSize =
+      fileName.endsWith(mp3, Qt::CaseInsensitive) ? fileName.size() - mp3.size() : fileName.size();
+  const QString stem = fileName.left(stemSize);
+  const QString ext = fileName.mid(stemSize);
+  QString path = dir + FitName(stem, ext);
+  if (addSuffixOnExistFile && taken(path))
+    path = FirstFreeNumberedName(dir, stem, ext, taken);
+  if (shortened != nullptr)
+    *shortened = !QFileInfo(path).fileName().startsWith(stem);
+  return path;
 }

@@ -26,8 +26,11 @@ QString MakeTrackFileName(const QString &tmpl, const TMacroScope &scope, int tra
 
 // The full path of a track's MP3 file in targetDir. When addSuffixOnExistFile is set and the
 // name is taken, the first free name with "(1)", "(2)", ... before ".mp3" (the way output
-// directories are numbered); otherwise the name as it is, and an existing file is replaced.
-QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile);
+// directories are numbered); otherwise the name as it is, and an existing file is replaced. A
+// name too long for the file system is shortened before ".mp3" and its number (FitName);
+// shortened (may be null) tells whether that happened.
+QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile,
+                    bool *shortened = nullptr);
 // MakeMP3Path with taken deciding which names are in use (a dry run counts the files it plans).
 QString MakeMP3Path(const QString &targetDir, const QString &fileName, bool addSuffixOnExistFile,
-                    const TPathTaken &taken);
+                    const TPathTaken &taken, bool *shortened = nullptr);

@@ -3,6 +3,7 @@
 
 #include "messages/format.h"
 #include "messages/str.h"
+#include "naming/namelength.h"
 
 #include <QFileInfo>
 
@@ -11,14 +12,11 @@ bool PathIsTaken(const QString &path) {
   return info.exists() || info.isSymLink(); // a dangling link still holds the name
 }
 
-QString FirstFreeNumberedPath(const QString &base, const QString &extension) {
-  return FirstFreeNumberedPath(base, extension, PathIsTaken);
-}
-
-QString FirstFreeNumberedPath(const QString &base, const QString &extension,
+QString FirstFreeNumberedName(const QString &dir, const QString &stem, const QString &extension,
                               const TPathTaken &taken) {
   for (int n = 1;; ++n) {
-    const QString candidate = str::Format(str::_fmt_sd_NumberedName, {base, n}) + extension;
+    const QString number = str::Format(str::_fmt_sd_NumberedName, {QString(), n});
+    const QString candidate = dir + FitName(stem, number + extension);
     if (!taken(candidate))
       return candidate;
   }

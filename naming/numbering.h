@@ -8,13 +8,12 @@
 // True when anything (file, directory, link) is at path.
 bool PathIsTaken(const QString &path);
 
-// The first of base + "(n)" + extension, n = 1, 2, 3, ..., at which nothing exists.
-QString FirstFreeNumberedPath(const QString &base, const QString &extension);
-
 // Whether a path is taken: PathIsTaken for a run, which looks at the file system; a dry run also
 // counts what the run would have made by then.
 using TPathTaken = std::function<bool(const QString &path)>;
 
-// FirstFreeNumberedPath with taken deciding which names are in use.
-QString FirstFreeNumberedPath(const QString &base, const QString &extension,
-                              const TPathTaken &taken);
+// The first of dir + name + "(n)" + extension, n = 1, 2, 3, ..., that taken does not hold, where
+// name is stem shortened as far as the file system's name limit needs (FitName). dir ends in a
+// separator.
+QString FirstFreeNumberedName(const QString &dir, const QString &stem, const QString &extension,
+                              const TPathTaken &taken = PathIsTaken);

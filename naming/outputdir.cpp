@@ -6,6 +6,7 @@
 #include "messages/format.h"
 #include "messages/str.h"
 #include "naming/dirrename.h"
+#include "naming/namelength.h"
 #include "naming/numbering.h"
 #include "naming/pathparts.h"
 
@@ -30,16 +31,23 @@ QString SafeComponent(const QString &component) {
 
 } // namespace
 
-QString MakeSafeDirName(const QString &dirName) {
+QString MakeSafeDirName(const QString &dirName, bool *shortened) {
   QStringList safe;
-  for (const QString &component : SplitPathComponents(dirName))
-    if (!component.isEmpty())
-      safe.append(SafeComponent(component));
+  bool cut = false;
+  for (const QString &component : SplitPathComponents(dirName)) {
+    if (component.isEmpty())
+      continue;
+    const QString whole = SafeComponent(component);
+    safe.append(FitName(whole, QString()));
+    cut = cut || safe.last().size() != whole.size();
+  }
+  if (shortened != nullptr)
+    *shortened = cut;
   return JoinPathComponents(safe);
 }
 
 QString MakeOutputDirName(const QString &inputDirName, const TMacroScope &albumScope,
-                          const TDirNameSettings &settings) {
+                          const TDirNameSettings &settings, bool *shortened) {
   QString name;
   if (settings.OutputMP3DirSelection >= 1) {
     if (!ExpandTemplate(settings.OutputMP3DirName, albumScope, true, name))
@@ -48,7 +56,7 @@ QString MakeOutputDirName(const QString &inputDirName, const TMacroScope &albumS
     name =
         RenameDirComponents(inputDirName, settings.MP3DirNameReplace, settings.DirNameReplaceInfo);
   }
-  return MakeSafeDirName(name);
+  return MakeSafeDirName(name, shortened);
 }
 
 QString OutputDirPath(const QString &outputHome, const QString &dirName, bool addSuffixOnExistDir,
@@ -56,8 +64,10 @@ QString OutputDirPath(const QString &outputHome, const QString &dirName, bool ad
   if (outputHome.isEmpty())
     throw TError(str::_err_OutputHomeDirEmpty); // never the file system's root instead
   const QString path = outputHome + QDir::separator() + dirName;
-  if (addSuffixOnExistDir && taken(path))
-    return FirstFreeNumberedPath(path, QString(), taken);
+  if (addSuffixOnExistDir && taken(path)) {
+    const qsizetype last = path.lastIndexOf(QDir::separator()) + 1;
+    return FirstFreeNumberedName(path.left(last), path.mid(last), QString(), taken);
+  }
   return path;
 }
 

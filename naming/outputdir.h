@@ -22,8 +22,9 @@ struct TDirNameSettings {
 // components; empty components (a leading or doubled separator) are dropped; a component that is
 // "." or ".." has each of its dots replaced by the full-width full stop U+FF0E, so it names an
 // ordinary directory instead of the current or the parent one; control characters become blanks.
-// The components are joined with the platform separator.
-QString MakeSafeDirName(const QString &dirName);
+// A component too long for the file system is shortened (FitName); shortened (may be null) tells
+// whether any was. The components are joined with the platform separator.
+QString MakeSafeDirName(const QString &dirName, bool *shortened = nullptr);
 
 // The directory name for one cue sheet, relative to the output home.
 // inputDirName: the cue file's directory relative to the input home (empty when the cue file
@@ -31,9 +32,9 @@ QString MakeSafeDirName(const QString &dirName);
 // With the template: its expansion with undefined macros as empty texts, or the
 // unknown-directory name when it fails; an empty expansion gives an empty name. Otherwise the
 // input directory's name through the rename rules (empty stays empty). The result has passed
-// MakeSafeDirName.
+// MakeSafeDirName, which sets shortened (may be null).
 QString MakeOutputDirName(const QString &inputDirName, const TMacroScope &albumScope,
-                          const TDirNameSettings &settings);
+                          const TDirNameSettings &settings, bool *shortened = nullptr);
 
 struct TOutputDir {
   QString Path;         // the directory the MP3 files go to
@@ -42,7 +43,8 @@ struct TOutputDir {
 
 // Makes the output directory outputHome + separator + dirName. When addSuffixOnExistDir is set
 // and the name is taken, the first free of "<path>(1)", "<path>(2)", ... is made instead. An
-// existing directory is used as it is. The directory is made with every missing parent; when
+// existing directory is used as it is. The number shortens a name that would otherwise grow too
+// long for the file system. The directory is made with every missing parent; when
 // that fails, TError with _err_s_MakeCreateDirError and the path.
 // The path MakeOutputDir uses, without making anything: outputHome + separator + dirName, or
 // when addSuffixOnExistDir is set and taken says that is in use, its first free numbered form.

@@ -1,7 +1,9 @@
 // TEvent on an eventfd whose counter is 1 exactly while the event is signalled.
 #include "platform/event.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -67,6 +69,11 @@ void TEvent::Wait() {
 }
 
 int WaitForAny(std::initializer_list<TWaitItem> items) {
+  return WaitForAny(items, -1);
+}
+
+int WaitForAny(std::initializer_list<TWaitItem> items, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   std::vector<pollfd> fds;
   for (const TWaitItem &item : items) {
     fds.push_back(pollfd{item.Event ? item.Event->Handle() : item.Fd, POLLIN, 0});
@@ -78,7 +85,16 @@ int WaitForAny(std::initializer_list<TWaitItem> items) {
     for (pollfd &p : fds) {
       p.revents = 0;
     }
-    const int n = poll(fds.data(), fds.size(), -1);
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      wait = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+    }
+    const int n = poll(fds.data(), fds.size(), wait);
+    if (n == 0) {
+      return WaitTimedOut;
+    }
     if (n < 0) {
       if (errno == EINTR) {
         continue;

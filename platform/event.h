@@ -51,3 +51,8 @@ struct TWaitItem {
 // Blocks without time-out until one of the items is signalled; returns its index (the first in
 // order when several are). -1 when the wait itself fails (a closed descriptor, no items).
 int WaitForAny(std::initializer_list<TWaitItem> items);
+
+// As WaitForAny, but gives up after timeoutMs milliseconds (a negative value waits without
+// time-out) and then returns WaitTimedOut.
+inline constexpr int WaitTimedOut = -2;
+int WaitForAny(std::initializer_list<TWaitItem> items, int timeoutMs);

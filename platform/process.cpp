@@ -152,6 +152,11 @@ bool WaitProcessExit(TProcess &process, int &exitCode) {
   return false;
 }
 
+bool KillProcess(const TProcess &process) {
+  // Until it is reaped the pid cannot pass to another process, so it is safe to signal.
+  return process.Pid > 0 && kill(process.Pid, SIGKILL) == 0;
+}
+
 void CloseProcess(TProcess &process) {
   if (process.Pid > 0) {
     int code;

@@ -32,6 +32,10 @@ bool SpawnProcess(const QStringList &argv, int stdinFd, int stdoutFd, int stderr
 // that killed it. False when the status cannot be had.
 bool WaitProcessExit(TProcess &process, int &exitCode);
 
+// Ends a process that has not been reaped yet at once (SIGKILL); its end is still to be waited
+// for. False when there is no such process.
+bool KillProcess(const TProcess &process);
+
 // Releases the pidfd. A process that was not reaped is reaped first (blocking).
 void CloseProcess(TProcess &process);
 

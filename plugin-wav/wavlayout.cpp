@@ -107,8 +107,11 @@ bool ReadWavLayout(std::FILE *file, std::uint64_t fileSize, TWavLayout &layout) 
     } else if (std::memcmp(header, "data", 4) == 0 && !haveData) {
       haveData = true;
       dataOffset = body;
-      dataToEnd = size == 0 || size == kStreamedSize || size > fileSize - body;
-      dataBytes = dataToEnd ? fileSize - body : size;
+      // A streamed file runs to its end. A file cut short keeps the size its header promises,
+      // so that a reader learns that frames are missing when the audio ends before it.
+      const bool streamed = size == 0 || size == kStreamedSize;
+      dataToEnd = streamed || size > fileSize - body;
+      dataBytes = streamed ? fileSize - body : size;
     }
     pos = body + size + (size & 1);
   }

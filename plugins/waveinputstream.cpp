@@ -26,5 +26,17 @@ TWaveInputStream::~TWaveInputStream() {
 int TWaveInputStream::Read(void *buffer, int frames) {
   if (!plugin_ || !handle_)
     return -1;
-  return plugin_->ReadHandle(handle_, buffer, frames);
+  const int n = plugin_->ReadHandle(handle_, buffer, frames);
+  if (n > 0)
+    position_ += static_cast<std::uint32_t>(n);
+  return n;
+}
+
+bool TWaveInputStream::Seek(std::uint32_t frame) {
+  if (!plugin_ || !handle_)
+    return false;
+  if (plugin_->SeekHandle(handle_, frame) != static_cast<std::int64_t>(frame))
+    return false;
+  position_ = frame;
+  return true;
 }

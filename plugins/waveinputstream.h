@@ -1,10 +1,12 @@
-// TWaveInputStream: one file open for reading through a plug-in, read forward from frame 0.
+// TWaveInputStream: one file open for reading through a plug-in, from frame 0 or from a frame
+// it was moved to.
 // Deleting it closes the plug-in's handle; it must be deleted before the plug-in is.
 #pragma once
 
 #include "plugins/wavestream.h"
 
 #include <QString>
+#include <cstdint>
 
 class TWaveStreamPI;
 
@@ -21,6 +23,11 @@ public:
   // Reads up to frames sample frames into buffer (frames * Format.blockAlign bytes). The frames
   // delivered, 0 at the end, -1 when the handle is closed or the plug-in fails. Never raises.
   int Read(void *buffer, int frames);
+  // Moves to frame through the plug-in's Seek. False (the position unchanged) when the plug-in
+  // cannot go there: the frame is not below its sample count, or it does not seek.
+  bool Seek(std::uint32_t frame);
+  // The frame the next Read starts at: 0 after opening, advanced by every frame delivered.
+  std::uint32_t Position() const { return position_; }
 
   TWaveStreamPI *Plugin() const { return plugin_; }
   WaveStreamHandle Handle() const { return handle_; }
@@ -33,4 +40,5 @@ public:
 private:
   TWaveStreamPI *plugin_ = nullptr;
   WaveStreamHandle handle_ = nullptr;
+  std::uint32_t position_ = 0;
 };

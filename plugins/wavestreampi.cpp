@@ -155,6 +155,13 @@ int TWaveStreamPI::ReadHandle(WaveStreamHandle handle, void *buffer, int frames)
   return Read_(handle, buffer, frames);
 }
 
+int TWaveStreamPI::SeekHandle(WaveStreamHandle handle, std::uint32_t position) {
+  TPluginLock guard(*this);
+  if (!Seek_ || !OpenHandles_.contains(handle))
+    return -1;
+  return Seek_(handle, position);
+}
+
 int TWaveStreamPI::SampleCountOf(WaveStreamHandle handle) {
   TPluginLock guard(*this);
   if (!GetSampleCount_ || !OpenHandles_.contains(handle))

@@ -41,6 +41,9 @@ public:
   // Read, GetSampleCount of an open handle; -1 for a handle that is not open here or when the
   // entry point is not bound.
   int ReadHandle(WaveStreamHandle handle, void *buffer, int frames);
+  // Seek of an open handle: the frame the plug-in moved to, or -1 (position unchanged, or the
+  // handle is not open here).
+  int SeekHandle(WaveStreamHandle handle, std::uint32_t position);
   int SampleCountOf(WaveStreamHandle handle);
   // Closes an open handle; a handle that is not open here is ignored.
   void CloseHandle(WaveStreamHandle handle);

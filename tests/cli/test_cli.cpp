@@ -1,5 +1,6 @@
 // quarrow-cli as a user runs it: exit codes 0, 1 and 2, the log printed as it grows, the XML log
-// saved when LogAutoSave is set, and Ctrl-C breaking the run without half-written files.
+// saved when LogAutoSave is set, and Ctrl-C breaking the run without half-written files (a second
+// Ctrl-C ending it at once).
 #include "messages/format.h"
 #include "messages/str.h"
 #include "testwav.h"
@@ -135,6 +136,44 @@ TEST_F(CliTest, InterruptBreaksTheRunCleanly) {
   EXPECT_EQ(p.exitCode(), 1);
   EXPECT_TRUE(QString::fromUtf8(out).contains(str::_log_Breaked));
   EXPECT_EQ(Outputs(), QStringList{"01 一.mp3"});
+}
+
+// An encoder that never reads its input: the first Ctrl-C asks for the break, the second ends the
+// encoder at once. The program ends with nothing under a final name and no temporary directory.
+TEST_F(CliTest, SecondInterruptEndsAStalledRunAtOnce) {
+  MakeAlbum(3);
+  testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--stall\n");
+  const QString tmp = root_.filePath("tmp");
+  QDir().mkpath(tmp);
+  QStringList args = Common();
+  args.last() = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", tmp);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), args);
+  ASSERT_TRUE(p.waitForStarted());
+  QByteArray out;
+  const QByteArray marker = str::Format(str::_log_s_MP3FileName, {"01 一.mp3"}).toUtf8();
+  while (!out.contains(marker) && p.waitForReadyRead(60000)) {
+    out += p.readAllStandardOutput();
+  }
+  ASSERT_TRUE(out.contains(marker));
+  kill(static_cast<pid_t>(p.processId()), SIGINT);
+  const QByteArray breaking = str::_msg_CliBreaking.toUtf8();
+  while (!out.contains(breaking) && p.waitForReadyRead(60000)) {
+    out += p.readAllStandardOutput();
+  }
+  kill(static_cast<pid_t>(p.processId()), SIGINT);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  out += p.readAllStandardOutput();
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(out).contains(str::_msg_CliAborting)) << out.toStdString();
+  EXPECT_TRUE(QString::fromUtf8(out).contains(str::_log_Breaked));
+  EXPECT_TRUE(QDir(out_ + "/album").entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(
+      QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST_F(CliTest, ConvertsAMonkeysAudioImage) {

@@ -1,15 +1,59 @@
-// A stand-in for the encoder where a fault must be forced: it reads its whole input, leaves a
-// partial output file where it was told to write, writes three lines to its standard error with
-// mixed line breaks, and exits with code 2.
+// A stand-in for the encoder where a fault must be forced. Its options choose what it does; the
+// last argument is the output file, as for lame.
+//   (none)          reads its whole input, leaves a partial output file, writes three lines to
+//                   its standard error with mixed line breaks, and exits with code 2
+//   --copy          copies its input to the output file unchanged and exits with code 0
+//   --stop-after=N  reads N bytes of its input, writes nothing, exits with code 1 (an encoder
+//                   that rejects its input part-way)
+//   --no-output     reads its whole input, writes nothing, exits with code 0
+//   --stall         never reads its input and never ends by itself
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 int main(int argc, char *argv[]) {
+  const char *output = argc > 1 ? argv[argc - 1] : nullptr;
   char buffer[65536];
+  for (int i = 1; i < argc - 1; ++i) {
+    const char *arg = argv[i];
+    if (std::strcmp(arg, "--stall") == 0) {
+      for (;;) {
+        pause();
+      }
+    }
+    if (std::strcmp(arg, "--no-output") == 0) {
+      while (read(0, buffer, sizeof buffer) > 0) {
+      }
+      return 0;
+    }
+    if (std::strncmp(arg, "--stop-after=", 13) == 0) {
+      long left = std::atol(arg + 13);
+      while (left > 0) {
+        const ssize_t n = read(0, buffer, left < 4096 ? static_cast<size_t>(left) : 4096);
+        if (n <= 0) {
+          break;
+        }
+        left -= n;
+      }
+      return 1;
+    }
+    if (std::strcmp(arg, "--copy") == 0) {
+      std::FILE *out = std::fopen(output, "wb");
+      if (out == nullptr) {
+        return 3;
+      }
+      ssize_t n;
+      while ((n = read(0, buffer, sizeof buffer)) > 0) {
+        std::fwrite(buffer, 1, static_cast<size_t>(n), out);
+      }
+      return std::fclose(out) == 0 ? 0 : 3;
+    }
+  }
   while (read(0, buffer, sizeof buffer) > 0) {
   }
-  if (argc > 1) {
-    if (std::FILE *out = std::fopen(argv[argc - 1], "wb")) {
+  if (output != nullptr) {
+    if (std::FILE *out = std::fopen(output, "wb")) {
       std::fputs("ID3", out);
       std::fclose(out);
     }

@@ -7,12 +7,14 @@
 #include "messages/format.h"
 #include "messages/str.h"
 #include "plugins/wavestreammanager.h"
+#include "settings/levels.h"
 #include "settings/settings.h"
 #include "testwav.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
@@ -40,6 +42,9 @@ public:
   TLogHandle AddLog(TLogHandle file, int track, int category, const QString &text) override {
     if (track < 0 || track > 99) {
       return nullptr;
+    }
+    if (onLog) {
+      onLog(track, text);
     }
     lines.push_back(std::make_unique<TLine>(TLine{file, track, category, text, {}}));
     return lines.back().get();
@@ -92,6 +97,7 @@ public:
     advanced = 0;
     engineErrors.clear();
     onAdvance = nullptr;
+    onLog = nullptr;
   }
 
   std::vector<std::unique_ptr<TLine>> lines;
@@ -101,6 +107,7 @@ public:
   std::int64_t advanced = 0;
   QStringList engineErrors;
   std::function<void(int)> onAdvance;
+  std::function<void(int, const QString &)> onLog;
 };
 
 // A track of a generated cue sheet, positions in CD sectors (588 frames).
@@ -108,6 +115,7 @@ struct TTrackDef {
   QString Title;
   int Index00; // -1: none
   int Index01;
+  QString Extra = {}; // further lines of the track, such as an option
 };
 
 QString Msf(int sectors) {
@@ -122,6 +130,7 @@ QByteArray CueText(const QString &audio, const QList<TTrackDef> &tracks) {
   int n = 0;
   for (const TTrackDef &d : tracks) {
     t += str::Format(QStringLiteral("  TRACK %02d AUDIO\n    TITLE \"%s\"\n"), {++n, d.Title});
+    t += d.Extra;
     if (d.Index00 >= 0) {
       t += QStringLiteral("    INDEX 00 ") + Msf(d.Index00) + u'\n';
     }
@@ -209,6 +218,14 @@ protected:
     loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     batch_ = nullptr;
+  }
+
+  // One round of a test over tags on and off: the setting, a clean recorder, and the name of the
+  // round's album directory.
+  QString TaggingRound(bool tagging) {
+    Settings().UseTagInfo = tagging;
+    recorder_.Clear();
+    return tagging ? QStringLiteral("tagged") : QStringLiteral("untagged");
   }
 
   static TLogHandle Node(int i) {
@@ -476,4 +493,241 @@ TEST_F(ConversionTest, CrcVerdictAgainstTheRipLog) {
     EXPECT_TRUE(recorder_.Lines(Node(i), 0).contains(line))
         << dirs[i].toStdString() << ": " << recorder_.Lines(Node(i), 0).join(u'|').toStdString();
   }
+}
+
+namespace {
+
+// Puts back the encoder option settings a test changes.
+struct TOptionsRestore {
+  TOptionsRestore()
+      : levels(Settings().LevelTable), type(Settings().CompressType),
+        custom(Settings().CustomOptions), cueOptions(Settings().UseCueOptions) {
+    while (Settings().LevelTable.size() < 5) {
+      Settings().LevelTable.append(TLevelEntry{});
+    }
+  }
+  ~TOptionsRestore() {
+    Settings().LevelTable = levels;
+    Settings().CompressType = type;
+    Settings().CustomOptions = custom;
+    Settings().UseCueOptions = cueOptions;
+  }
+  TLevelTable levels;
+  int type;
+  QString custom;
+  bool cueOptions;
+};
+
+// Every track of the album encoded with the given options of the fake encoder.
+void FakeEncoderOptions(const QString &options) {
+  Settings().LamePath = FakeLame();
+  Settings().CompressType = 3;
+  Settings().CustomOptions = options;
+}
+
+// An album whose track 2 spans several feeder blocks, so that an encoder stopping early leaves
+// most of it unread: its first frames, frame counts and length in sectors.
+const std::uint32_t kLongFirstFrames[] = {0, 95 * 588, 495 * 588};
+const std::uint32_t kLongFrames[] = {95 * 588, 400 * 588, 65 * 588};
+constexpr int kLongSectors = 560;
+
+// That album with track 2 encoded at compression level 2, whose options are given.
+QList<TTrackDef> TrackTwoWithLevel(const QString &options) {
+  Settings().UseCueOptions = true;
+  Settings().LevelTable[1] = TLevelEntry{options, 0};
+  return {{QStringLiteral("夜明け"), 0, 30},
+          {QStringLiteral("川の流れ"), -1, 95,
+           QStringLiteral("    REM QUARROW:OPTION Compression=CL2\n")},
+          {QStringLiteral("風の歌"), -1, 495}};
+}
+
+QByteArray FileBytes(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The CRC line of a run over the given PCM in Normal mode with the given verdict.
+QString CrcLine(const QByteArray &pcm, const QString &verdict = str::_log_CueFileInfoCRC_CheckUK) {
+  const auto crc = static_cast<unsigned>(
+      crc32(0, reinterpret_cast<const Bytef *>(pcm.constData()), static_cast<uInt>(pcm.size())));
+  return str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                     {verdict, crc, str::_log_CueFileInfoCRCModeNORM});
+}
+
+} // namespace
+
+// An encoder that stops reading part-way through track 2 must cost track 2 alone: track 3 is fed
+// from its own first frame (the fake encoder copies what it is fed, so the bytes show it), and the
+// CRC still covers every frame of the image.
+TEST_F(ConversionTest, EncoderStoppingEarlyFailsOnlyItsOwnTrack) {
+  TOptionsRestore restore;
+  FakeEncoderOptions(QStringLiteral("--copy"));
+  Settings().UseTagInfo = false;
+  Run({MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true,
+                 TrackTwoWithLevel(QStringLiteral("--stop-after=1000")), kLongSectors)});
+  const TLogHandle f = Node(0);
+  EXPECT_EQ(recorder_.results[f].value(1), true);
+  EXPECT_EQ(recorder_.results[f].value(2, true), false);
+  EXPECT_EQ(recorder_.results[f].value(3), true);
+  ASSERT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/03 風の歌.mp3"}));
+  const QByteArray pcm = FileBytes(in_ + QStringLiteral("/album/album.wav")).mid(44);
+  for (int i : {0, 2}) {
+    const QByteArray fed = FileBytes(out_ + u'/' + OutputFiles()[i / 2]);
+    const QByteArray expected = pcm.mid(kLongFirstFrames[i] * 4, kLongFrames[i] * 4);
+    EXPECT_EQ(fed.size(), 44 + expected.size()) << i;
+    EXPECT_TRUE(fed.mid(44) == expected) << "track " << i + 1 << " holds other frames";
+  }
+  EXPECT_TRUE(recorder_.Lines(f, 0).contains(CrcLine(pcm)))
+      << recorder_.Lines(f, 0).join(u'|').toStdString();
+}
+
+// The same with the real lame: a compression level with an option lame rejects, on track 2 only.
+// Track 3 is silence in the image and must come out silent.
+TEST_F(ConversionTest, RejectedOptionOnTrackTwoLeavesTrackThreeItsOwnAudio) {
+  TOptionsRestore restore;
+  const QString cue =
+      MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true,
+                TrackTwoWithLevel(QStringLiteral("--no-such-option")), kLongSectors);
+  const QString wavPath = in_ + QStringLiteral("/album/album.wav");
+  QByteArray wav = FileBytes(wavPath);
+  const qsizetype silence = 44 + qsizetype{kLongFirstFrames[2]} * 4;
+  wav.replace(silence, wav.size() - silence, QByteArray(wav.size() - silence, '\0'));
+  ASSERT_TRUE(testsupport::WriteFileBytes(wavPath, wav));
+  Run({cue});
+  const TLogHandle f = Node(0);
+  EXPECT_EQ(recorder_.results[f].value(1), true);
+  EXPECT_EQ(recorder_.results[f].value(2, true), false);
+  EXPECT_EQ(recorder_.results[f].value(3), true);
+  ASSERT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/03 風の歌.mp3"}));
+  QProcess p;
+  p.start(QStringLiteral("ffmpeg"),
+          {"-v", "error", "-i", out_ + u'/' + OutputFiles()[1], "-f", "s16le", "-ac", "2", "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QByteArray decoded = p.readAllStandardOutput();
+  EXPECT_EQ(decoded.size() / 4, kLongFrames[2]);
+  int loudest = 0;
+  for (qsizetype i = 0; i + 1 < decoded.size(); i += 2) {
+    loudest = std::max(loudest, std::abs(int{qFromLittleEndian<qint16>(decoded.constData() + i)}));
+  }
+  EXPECT_LE(loudest, 2) << "track 3 holds audio that is not its own";
+  EXPECT_TRUE(recorder_.Lines(f, 0).contains(CrcLine(wav.mid(44))));
+}
+
+// A failing encoder never removes a file that an earlier run left under a track's name, with tags
+// or without.
+TEST_F(ConversionTest, FailingEncoderLeavesEarlierFilesUntouched) {
+  Settings().LamePath = FakeLame();
+  for (bool tagging : {false, true}) {
+    SCOPED_TRACE(tagging);
+    const QString dir = TaggingRound(tagging);
+    const QStringList names = {"01 夜明け.mp3", "02 川の流れ.mp3", "03 風の歌.mp3"};
+    for (const QString &name : names) {
+      ASSERT_TRUE(testsupport::WriteFileBytes(out_ + u'/' + dir + u'/' + name, name.toUtf8()));
+    }
+    Run({MakeAlbum(dir)});
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_EQ(recorder_.results[Node(0)].value(n, true), false) << n;
+      EXPECT_EQ(FileBytes(out_ + u'/' + dir + u'/' + names[n - 1]), names[n - 1].toUtf8()) << n;
+    }
+    EXPECT_EQ(QDir(out_ + u'/' + dir).entryList(QDir::Files | QDir::Hidden), names);
+  }
+}
+
+// A symbolic link planted at a track's final name is replaced by the MP3 file; the file it points
+// to, outside the output home, stays as it was.
+TEST_F(ConversionTest, LinkAtAFinalNameIsReplacedNeverFollowed) {
+  TOptionsRestore restore;
+  FakeEncoderOptions(QStringLiteral("--copy"));
+  for (bool tagging : {false, true}) {
+    SCOPED_TRACE(tagging);
+    const QString dir = TaggingRound(tagging);
+    const QString victim = root_.filePath(dir + QStringLiteral("-victim"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(victim, "victim"));
+    const QString link = out_ + u'/' + dir + QStringLiteral("/01 夜明け.mp3");
+    QDir().mkpath(out_ + u'/' + dir);
+    ASSERT_TRUE(QFile::link(victim, link));
+    Run({MakeAlbum(dir)});
+    EXPECT_EQ(recorder_.results[Node(0)].value(1), true);
+    EXPECT_EQ(FileBytes(victim), QByteArray("victim"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_GT(QFileInfo(link).size(), qint64{kFrames[0]} * 4);
+  }
+}
+
+// An encoder that ends with code 0 but leaves no output has made nothing: the track fails.
+TEST_F(ConversionTest, EncoderEndingWellWithoutOutputFailsTheTrack) {
+  TOptionsRestore restore;
+  FakeEncoderOptions(QStringLiteral("--no-output"));
+  for (bool tagging : {false, true}) {
+    SCOPED_TRACE(tagging);
+    const QString dir = TaggingRound(tagging);
+    Run({MakeAlbum(dir)});
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_EQ(recorder_.results[Node(0)].value(n, true), false) << n;
+      EXPECT_EQ(recorder_.Lines(Node(0), n).count(str::_err_NoCreateMP3), 1) << n;
+    }
+    EXPECT_TRUE(QDir(out_ + u'/' + dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+}
+
+// An encoder that never reads its input cannot hold the run after a break: its input is closed,
+// it is ended when it does not end by itself, the track fails as broken off, and the run ends as
+// after any break.
+TEST_F(ConversionTest, StalledEncoderIsEndedAfterABreak) {
+  TOptionsRestore restore;
+  FakeEncoderOptions(QStringLiteral("--stall"));
+  const QString first = MakeAlbum(QStringLiteral("album"));
+  const QString second = MakeAlbum(QStringLiteral("next"));
+  const QString cmdHead = str::_log_s_CmdOption.left(str::_log_s_CmdOption.indexOf(u'%'));
+  bool broke = false;
+  recorder_.onLog = [&](int track, const QString &text) {
+    if (track == 1 && text.startsWith(cmdHead) && !broke) {
+      broke = true;
+      batch_->RequestBreak();
+    }
+  };
+  Run({first, second});
+  ASSERT_TRUE(broke);
+  EXPECT_EQ(recorder_.states[Node(0)], (QList<int>{7, 8}));
+  EXPECT_TRUE(recorder_.states[Node(1)].isEmpty());
+  EXPECT_EQ(recorder_.results[Node(0)].value(1, true), false);
+  EXPECT_TRUE(recorder_.Lines(Node(0), 1).contains(str::_log_Breaked));
+  EXPECT_TRUE(recorder_.Lines(Node(0), 2).isEmpty());
+  EXPECT_TRUE(OutputFiles().isEmpty());
+  EXPECT_TRUE(TempLeftovers().isEmpty());
+}
+
+// A WAV image whose header promises more audio than the file holds: the last track fails with the
+// number of frames missing, the tracks before it are converted.
+TEST_F(ConversionTest, ImageCutShortFailsItsLastTrackWithTheFramesMissing) {
+  const QString cue = MakeAlbum(QStringLiteral("album"));
+  const QString wavPath = in_ + QStringLiteral("/album/album.wav");
+  constexpr int kMissing = 5000;
+  ASSERT_TRUE(QFile::resize(wavPath, 44 + (qint64{kSectors} * 588 - kMissing) * 4));
+  Run({cue});
+  const TLogHandle f = Node(0);
+  EXPECT_EQ(recorder_.results[f].value(1), true);
+  EXPECT_EQ(recorder_.results[f].value(2), true);
+  EXPECT_EQ(recorder_.results[f].value(3, true), false);
+  EXPECT_TRUE(recorder_.Lines(f, 3).contains(str::Format(str::_err_d_AudioDataShort, {kMissing})))
+      << recorder_.Lines(f, 3).join(u'|').toStdString();
+  EXPECT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/02 川の流れ.mp3"}));
+}
+
+// A title of 100 kana makes a file name of more than 255 bytes: the name is shortened and logged,
+// the track is converted, and its tag keeps the whole title.
+TEST_F(ConversionTest, LongTitleGivesAShortenedNameAndTheWholeTag) {
+  const QString title(100, QChar(u'あ'));
+  Run({MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true, {{title, -1, 0}},
+                 75)});
+  const TLogHandle f = Node(0);
+  EXPECT_EQ(recorder_.results[f].value(1), true);
+  ASSERT_EQ(OutputFiles().size(), 1);
+  const QString name = QFileInfo(OutputFiles()[0]).fileName();
+  EXPECT_LE(QFile::encodeName(name).size(), 255);
+  EXPECT_EQ(name, QStringLiteral("01 ") + title.left(82) + QStringLiteral(".mp3"));
+  EXPECT_TRUE(recorder_.Lines(f, 1).contains(str::Format(str::_log_s_NameShortened, {name})));
+  EXPECT_EQ(
+      Probe(out_ + u'/' + OutputFiles()[0]).value("tags").toObject().value("title").toString(),
+      title);
 }

@@ -1,6 +1,10 @@
 // The feeder: the WAV stream it writes into a pipe from a real WAV file read through the real
-// WAV plug-in, the range test, the CRC on the way, an early-closing reader and a break.
+// WAV plug-in, the range test, the CRC on the way, an early-closing reader and a break; and the
+// reading around it: a track's first frame reached whatever went before, the frames a feeder left
+// read through the CRC, and the run's CRC joined from per-track parts.
 #include "crc/crc32.h"
+#include "engine/runcrc.h"
+#include "engine/trackread.h"
 #include "engine/wavestream.h"
 #include "messages/error.h"
 #include "platform/pipe.h"
@@ -8,6 +12,7 @@
 #include "plugins/wavestreammanager.h"
 #include "testwav.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -163,4 +168,85 @@ TEST_F(FeederTest, BreakFinishesTheCurrentBlockAndClosesTheInput) {
 
 TEST(Feeder, MissingWriteHandleIsRefused) {
   EXPECT_THROW(TWaveStreamWriteThread(-1, nullptr, 0, 0, nullptr, nullptr), TError);
+}
+
+namespace {
+
+std::uint32_t Crc32Of(const QByteArray &bytes) {
+  return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()),
+                                          static_cast<uInt>(bytes.size())));
+}
+
+QByteArray ImagePcm(const QString &path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll().mid(44) : QByteArray();
+}
+
+} // namespace
+
+TEST_F(FeederTest, StreamReachesAnyFrameAndReadsThroughTheCrc) {
+  auto stream = Open(100000);
+  const QByteArray pcm = ImagePcm(dir_.filePath(QStringLiteral("image.wav")));
+  TCrc32EAC crc;
+  ASSERT_TRUE(ReadThrough(*stream, 5000, &crc));
+  EXPECT_EQ(stream->Position(), 5000u);
+  EXPECT_EQ(crc.GetValue(), Crc32Of(pcm.left(5000 * 4)));
+  EXPECT_TRUE(ReadThrough(*stream, 5000, &crc)) << "nothing left to read";
+  // Back, through the plug-in's Seek.
+  ASSERT_TRUE(PositionStream(*stream, 1000));
+  char frames[40];
+  ASSERT_EQ(stream->Read(frames, 10), 10);
+  EXPECT_EQ(QByteArray(frames, 40), pcm.mid(1000 * 4, 40));
+  // The end is no frame to seek to: the frames up to it are read and dropped instead.
+  ASSERT_TRUE(PositionStream(*stream, 100000));
+  EXPECT_EQ(stream->Position(), 100000u);
+  EXPECT_FALSE(PositionStream(*stream, 100001));
+  EXPECT_FALSE(ReadThrough(*stream, 100001, nullptr));
+}
+
+// An image cut short: the plug-in announces what the header promises, and reading stops where
+// the file ends.
+TEST_F(FeederTest, ReadingStopsWhereAnImageCutShortEnds) {
+  auto stream = Open(10000);
+  stream.reset();
+  const QString path = dir_.filePath(QStringLiteral("image.wav"));
+  ASSERT_TRUE(QFile::resize(path, 44 + 6000 * 4));
+  stream = manager_.OpenInputStream(path);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->SampleCount, 10000);
+  TCrc32EAC crc;
+  EXPECT_FALSE(ReadThrough(*stream, 10000, &crc));
+  EXPECT_EQ(stream->Position(), 6000u);
+  EXPECT_EQ(crc.GetValue(), Crc32Of(ImagePcm(path)));
+}
+
+// Per-track parts fed at frame boundaries (an empty track among them) join to the CRC of one
+// pass over the whole image, in each of the three modes.
+TEST_F(FeederTest, RunCrcPartsJoinToTheOnePassValue) {
+  QByteArray pcm;
+  for (int frame = 0; frame < 30000; ++frame) {
+    for (int channel = 0; channel < 2; ++channel) {
+      // Runs of zero samples in one channel or both, as the zero-skip modes see them.
+      const bool silent = (frame / 700) % 3 == channel || (frame / 1900) % 4 == 0;
+      const std::int16_t v = silent ? 0 : testsupport::SampleAt(frame, channel);
+      char le[2];
+      qToLittleEndian(v, le);
+      pcm.append(le, 2);
+    }
+  }
+  const int cuts[] = {0, 1234, 1234, 20001, 30000};
+  for (int mode : {TCrc32EAC::ModeNormal, TCrc32EAC::ModeZeroSkipLR, TCrc32EAC::ModeZeroSkipL}) {
+    SCOPED_TRACE(mode);
+    TCrc32EAC whole;
+    whole.Mode = mode;
+    whole.Update(pcm.constData(), static_cast<std::size_t>(pcm.size()));
+    TRunCrc run(mode, 4);
+    // Fed out of order, as tracks in work side by side would be.
+    for (int part : {2, 0, 3, 1}) {
+      const QByteArray bytes = pcm.mid(cuts[part] * 4, (cuts[part + 1] - cuts[part]) * 4);
+      run.Part(part).Update(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    EXPECT_EQ(run.GetValue(), whole.GetValue());
+    EXPECT_EQ(TRunCrc(mode, 3).GetValue(), TCrc32EAC().GetValue()) << "nothing read";
+  }
 }

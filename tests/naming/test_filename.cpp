@@ -1,5 +1,5 @@
-// Track file names: the template fallbacks, and the numbering of a track's MP3 file when its
-// name is taken.
+// Track file names: the template fallbacks, the numbering of a track's MP3 file when its name is
+// taken, and the shortening of names too long for the file system.
 #include "macros/test_support.h"
 #include "messages/str.h"
 #include "naming/filename.h"
@@ -78,6 +78,40 @@ TEST_F(MP3Path, TakenNameIsNumberedBeforeTheExtension) {
 TEST_F(MP3Path, TakenNameIsReplacedWhenNumberingIsOff) {
   Touch(At(u"01 A.mp3"_qs));
   EXPECT_EQ(MakeMP3Path(root.path(), u"01 A.mp3"_qs, false), At(u"01 A.mp3"_qs));
+}
+
+// About 85 kana make a name longer than the 255 bytes a file system takes. The name is cut at its
+// end, on a character boundary, before ".mp3" and any number, to the longest name that fits.
+TEST_F(MP3Path, NameTooLongIsShortenedOnACharacterBoundary) {
+  const QString kana(100, QChar(u'あ'));                         // 3 bytes each
+  const QString marked = QString(u"か\u3099"_qs).repeated(60);   // が as a letter and its mark
+  const QString astral = QString(u"\U0001F3B5"_qs).repeated(70); // 4 bytes, two UTF-16 units
+  struct Case {
+    QString stem;
+    qsizetype keep; // UTF-16 units of the stem that fit
+  } cases[] = {
+      {u"01 "_qs + kana, 3 + 82},            // 3 + 246 + 4 = 253 bytes
+      {u"01 "_qs + marked, 3 + 2 * 41},      // each pair is 6 bytes: 3 + 246 + 4
+      {u"01 "_qs + astral, 3 + 2 * 62},      // 3 + 248 + 4 = 255
+      {u"01 "_qs + QString(248, u'a'), 251}, // exactly 255: kept whole
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.stem.size());
+    bool shortened = true;
+    const QString path = MakeMP3Path(root.path(), c.stem + u".mp3"_qs, true, &shortened);
+    const QString name = QFileInfo(path).fileName();
+    EXPECT_EQ(name, c.stem.left(c.keep) + u".mp3"_qs);
+    EXPECT_LE(QFile::encodeName(name).size(), 255);
+    EXPECT_EQ(shortened, c.keep < c.stem.size());
+    Touch(path);
+    ASSERT_TRUE(QFileInfo::exists(path));
+    // Taken: the number goes in before ".mp3", and the name gives up room for it.
+    const QString numbered =
+        QFileInfo(MakeMP3Path(root.path(), c.stem + u".mp3"_qs, true)).fileName();
+    EXPECT_TRUE(numbered.endsWith(u"(1).mp3"_qs)) << numbered.toStdString();
+    EXPECT_LE(QFile::encodeName(numbered).size(), 255);
+    EXPECT_TRUE(c.stem.startsWith(numbered.chopped(7)));
+  }
 }
 
 } // namespace

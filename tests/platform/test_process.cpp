@@ -5,6 +5,7 @@
 #include "platform/process.h"
 
 #include <QString>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -123,4 +124,23 @@ TEST(Process, EventAndProcessEndCanBeAwaitedTogether) {
   EXPECT_TRUE(WaitProcessExit(p, code));
   EXPECT_EQ(code, 0);
   CloseProcess(p);
+}
+
+// A child that never ends by itself: a wait with a time-out gives up, and KillProcess ends it.
+TEST(Process, StalledChildIsWaitedForWithATimeOutAndKilled) {
+  TPipeEnds in;
+  ASSERT_TRUE(CreatePipe(in));
+  TProcess p;
+  ASSERT_TRUE(SpawnProcess({"/bin/cat"}, in.Read, open("/dev/null", O_WRONLY | O_CLOEXEC), 2, p));
+  CloseHandle(in.Read);
+  TEvent never(TEvent::ManualReset);
+  EXPECT_EQ(WaitForAny({TWaitItem(p.PidFd), never}, 50), WaitTimedOut);
+  EXPECT_TRUE(KillProcess(p));
+  EXPECT_EQ(WaitForAny({TWaitItem(p.PidFd), never}, 10000), 0);
+  int code = -1;
+  EXPECT_TRUE(WaitProcessExit(p, code));
+  EXPECT_EQ(code, 128 + SIGKILL);
+  EXPECT_FALSE(KillProcess(p)) << "reaped: nothing left to signal";
+  CloseProcess(p);
+  CloseHandle(in.Write);
 }

@@ -188,11 +188,6 @@ static std::vector<ReadCase> ReadCases() {
         {"streamed: data size 0xFFFFFFFF",
          BuildWav({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", frames, 0xFFFFFFFFu}}, 0xFFFFFFFFu),
          f, frames});
-    // A truncated file: the header promises 1000 frames, 50 and a half are there.
-    cases.push_back(
-        {"truncated inside a frame",
-         BuildWav({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", frames + "xy", 4000u, false}}), f,
-         frames});
   }
   return cases;
 }
@@ -238,6 +233,29 @@ TEST_F(Kplwav, ReadsEveryVariantExactly) {
     EXPECT_EQ(api.CloseStream(h), 0) << "closed already";
     EXPECT_EQ(api.GetSampleCount(h), -1);
   }
+}
+
+// A file cut short: the header promises 1000 frames, 50 and a half are there. The stream
+// announces the promise, delivers the frames present and then fails, so that a reader learns
+// that audio is missing instead of taking a short stream for a whole one.
+TEST_F(Kplwav, FileCutShortAnnouncesItsHeaderAndFailsWhereItEnds) {
+  const QByteArray frames = FrameBytes(50, 4);
+  const std::string name =
+      Make("cut.wav",
+           BuildWav({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", frames + "xy", 4000u, false}}));
+  WaveStreamHandle h = api.OpenStream(name.c_str(), nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(api.GetSampleCount(h), 1000);
+  std::vector<char> buffer(1000 * 4);
+  EXPECT_EQ(api.Read(h, buffer.data(), 1000), 50);
+  EXPECT_EQ(QByteArray(buffer.data(), 50 * 4), frames);
+  EXPECT_EQ(api.Read(h, buffer.data(), 1), -1);
+  EXPECT_EQ(api.Seek(h, 999), 999);
+  EXPECT_EQ(api.Read(h, buffer.data(), 1), -1);
+  EXPECT_EQ(api.Seek(h, 10), 10);
+  EXPECT_EQ(api.Read(h, buffer.data(), 2), 2);
+  EXPECT_EQ(QByteArray(buffer.data(), 8), frames.mid(40, 8));
+  EXPECT_EQ(api.CloseStream(h), 1);
 }
 
 TEST_F(Kplwav, OpenStreamWithoutFormatRecordStillOpens) {
@@ -414,8 +432,8 @@ TEST_F(Kplwav, WriteThenReadRoundTripsBitExactly) {
 }
 
 // Damaged and random headers: whatever the plug-in accepts must be self-consistent and readable
-// to its end within the buffers the caller gives; nothing may crash or overrun (the sanitizers
-// watch). A fixed seed keeps every run the same.
+// to its end (or to where a file cut short ends) within the buffers the caller gives; nothing may
+// crash or overrun (the sanitizers watch). A fixed seed keeps every run the same.
 TEST_F(Kplwav, MutatedHeadersNeverCrashIt) {
   const QByteArray f16 = FmtBody(1, 2, 44100, 16);
   const QList<QByteArray> seeds = {
@@ -492,9 +510,21 @@ TEST_F(Kplwav, MutatedHeadersNeverCrashIt) {
     ASSERT_EQ(format.bitsPerSample * format.channels, format.blockAlign * 8);
     const int total = api.GetSampleCount(h);
     ASSERT_GE(total, 0);
-    ASSERT_LE(static_cast<qsizetype>(total) * format.blockAlign, bytes.size());
-    const QByteArray all = ReadToEnd(h, format.blockAlign, below(9) + 1);
-    ASSERT_EQ(all.size(), static_cast<qsizetype>(total) * format.blockAlign);
+    const qsizetype announced = static_cast<qsizetype>(total) * format.blockAlign;
+    // Read to the end; a file cut short announces what its header promises and fails (-1) where
+    // its frames end, never before.
+    const int chunk = below(9) + 1;
+    std::vector<char> buffer(static_cast<std::size_t>(chunk) * format.blockAlign);
+    QByteArray all;
+    for (int got; (got = api.Read(h, buffer.data(), chunk)) != 0;) {
+      ASSERT_LE(got, chunk);
+      if (got < 0) {
+        ASSERT_LT(all.size(), announced);
+        break;
+      }
+      all.append(buffer.data(), static_cast<qsizetype>(got) * format.blockAlign);
+    }
+    ASSERT_LE(all.size(), announced);
     ASSERT_TRUE(bytes.contains(all)) << "frames come from the file";
     ASSERT_EQ(api.Seek(h, static_cast<std::uint32_t>(total)), -1);
     ASSERT_EQ(api.CloseStream(h), 1);

@@ -1,0 +1,96 @@
+// Complete files under final names: a temporary file beside the final name, fsync, rename(2).
+#include "id3/outputfile.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kCopyChunk = 64 * 1024;
+
+bool SyncFile(const QString &path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+} // namespace
+
+TOutputFile::TOutputFile(const QString &finalPath) : finalPath_(finalPath) {}
+
+TOutputFile::~TOutputFile() {
+  file_.close();
+  if (!committed_ && !tempPath_.isEmpty())
+    ::unlink(QFile::encodeName(tempPath_).constData());
+}
+
+bool TOutputFile::Open() {
+  const QString dir = QFileInfo(finalPath_).absolutePath();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // A short name of its own, whatever the length of the final one.
+    const QString candidate = dir + QStringLiteral("/.quarrow-") +
+                              QString::number(QRandomGenerator::global()->generate64(), 36) +
+                              QStringLiteral(".part");
+    const QByteArray name = QFile::encodeName(candidate);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST)
+        continue;
+      return false;
+    }
+    tempPath_ = candidate;
+    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TOutputFile::Commit() {
+  if (!file_.isOpen() || !file_.flush())
+    return false;
+  const bool synced = ::fsync(file_.handle()) == 0;
+  file_.close();
+  if (!synced || file_.error() != QFileDevice::NoError)
+    return false;
+  if (::rename(QFile::encodeName(tempPath_).constData(),
+               QFile::encodeName(finalPath_).constData()) != 0)
+    return false;
+  committed_ = true;
+  return true;
+}
+
+bool PlaceFile(const QString &source, const QString &finalPath) {
+  if (QFileInfo(finalPath).isDir())
+    return false;
+  if (SyncFile(source) && ::rename(QFile::encodeName(source).constData(),
+                                   QFile::encodeName(finalPath).constData()) == 0)
+    return true;
+  if (errno != EXDEV)
+    return false;
+  QFile in(source);
+  TOutputFile out(finalPath);
+  if (!in.open(QIODevice::ReadOnly) || !out.Open())
+    return false;
+  std::array<char, kCopyChunk> buffer;
+  for (;;) {
+    const qint64 n = in.read(buffer.data(), kCopyChunk);
+    if (n < 0)
+      return false;
+    if (n == 0)
+      break;
+    if (out.Device().write(buffer.data(), n) != n)
+      return false;
+  }
+  return out.Commit();
+}
