@@ -27,8 +27,9 @@ void UseTestConfigHome() {
   (void)set;
 }
 
-// One loaded module per plug-in for the whole process, as the host keeps it.
-TKplModule &Module(const QString &path) {
+} // namespace
+
+TKplModule &LoadedPlugin(const QString &path) {
   UseTestConfigHome();
   static std::map<QString, std::unique_ptr<TKplModule>> modules;
   std::unique_ptr<TKplModule> &module = modules[path];
@@ -36,6 +37,8 @@ TKplModule &Module(const QString &path) {
     module = std::make_unique<TKplModule>(path);
   return *module;
 }
+
+namespace {
 
 using encodedaudio::SameFormat;
 using encodedaudio::Show;
@@ -77,7 +80,12 @@ QByteArray ReadThrough(const TKplModule &plugin, const std::string &path, int al
 }
 
 TKplModule &KplConformance::P() {
-  return Module(GetParam().Plugin);
+  return LoadedPlugin(GetParam().Plugin);
+}
+
+void KplPluginTest::SetUp() {
+  ASSERT_TRUE(P().HasInputExports()) << plugin_.toStdString() << ": " << dlerror();
+  ASSERT_TRUE(dir.isValid());
 }
 
 QByteArray KplConformance::FramesAt(int position, int count) const {
