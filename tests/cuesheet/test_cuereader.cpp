@@ -301,8 +301,8 @@ TEST_F(CueFixture, RealSheets) {
       {"cue-021-broken-short-time-mp3-type.cue", 0, str::_err_CueFileInvalidHeaderInfo},
       {"cue-025-bad-index-number-out-of-range.cue", 0, trackError(1)},
       {"cue-028-sjis-catalog-isrc-pregaps-lf.cue", 14, {}},
-      // Its image is FLAC, which no plug-in of this build reads.
-      {"cue-029-utf16le-bom-crlf-japanese.cue", 0, str::_err_NoWaveFilePlugin},
+      // The image beside it is a WAV under the .flac name its FILE line gives: kplflac refuses it.
+      {"cue-029-utf16le-bom-crlf-japanese.cue", 0, "*"},
       {"cue-037-broken-index-number-int-overflow.cue", 0, "*"},
       {"cue-040-fuzz-100-tracks-duplicate-numbers.cue", 0, "*"},
   };

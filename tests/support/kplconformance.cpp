@@ -29,10 +29,29 @@ void UseTestConfigHome() {
 
 } // namespace
 
+namespace {
+
+std::map<QString, std::unique_ptr<TKplModule>> &LoadedModules() {
+  static std::map<QString, std::unique_ptr<TKplModule>> modules;
+  return modules;
+}
+
+// The plug-ins are detached and unloaded when the tests end, while the process is whole: a
+// plug-in that saves its settings then needs Qt alive, which is no longer so while static
+// objects are destroyed.
+class TUnloadPlugins : public ::testing::Environment {
+public:
+  void TearDown() override { LoadedModules().clear(); }
+};
+
+::testing::Environment *const kUnloadPlugins =
+    ::testing::AddGlobalTestEnvironment(new TUnloadPlugins);
+
+} // namespace
+
 TKplModule &LoadedPlugin(const QString &path) {
   UseTestConfigHome();
-  static std::map<QString, std::unique_ptr<TKplModule>> modules;
-  std::unique_ptr<TKplModule> &module = modules[path];
+  std::unique_ptr<TKplModule> &module = LoadedModules()[path];
   if (!module)
     module = std::make_unique<TKplModule>(path);
   return *module;
