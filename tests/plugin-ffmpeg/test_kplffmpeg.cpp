@@ -84,19 +84,9 @@ std::vector<TKplConformance> ConformanceCases() {
 INSTANTIATE_TEST_SUITE_P(Kplffmpeg, KplConformance, ::testing::ValuesIn(ConformanceCases()),
                          KplConformanceName);
 
-class Kplffmpeg : public ::testing::Test {
+class Kplffmpeg : public KplPluginTest {
 protected:
-  static TKplModule &P() {
-    static TKplModule plugin(kPlugin);
-    return plugin;
-  }
-  void SetUp() override { ASSERT_TRUE(P().HasInputExports()) << dlerror(); }
-
-  QByteArray ReadFile(const std::string &path, int align, int &last) {
-    return ReadThrough(P(), path, align, last);
-  }
-
-  QTemporaryDir dir;
+  Kplffmpeg() : KplPluginTest(kPlugin) {}
 };
 
 TEST_F(Kplffmpeg, DescribesItselfAndItsTypes) {

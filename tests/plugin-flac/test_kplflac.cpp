@@ -65,13 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Kplflac, KplConformance,
                                                            RefusedFlac}),
                          KplConformanceName);
 
-class Kplflac : public ::testing::Test {
+class Kplflac : public KplPluginTest {
 protected:
-  static TKplModule &P() {
-    static TKplModule plugin(kPlugin);
-    return plugin;
-  }
-  void SetUp() override { ASSERT_TRUE(P().HasInputExports()) << dlerror(); }
+  Kplflac() : KplPluginTest(kPlugin) {}
 
   // Reads from the position on in 4410-frame calls; stops at the end or the first failure,
   // whose result is left in `last`.
@@ -82,8 +78,6 @@ protected:
       all.append(buffer.data(), static_cast<qsizetype>(last) * align);
     return all;
   }
-
-  QTemporaryDir dir;
 };
 
 TEST_F(Kplflac, DescribesItself) {

@@ -68,19 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Kplwavpack, KplConformance,
                                                            RefusedWavPack}),
                          KplConformanceName);
 
-class Kplwavpack : public ::testing::Test {
+class Kplwavpack : public KplPluginTest {
 protected:
-  static TKplModule &P() {
-    static TKplModule plugin(kPlugin);
-    return plugin;
-  }
-  void SetUp() override { ASSERT_TRUE(P().HasInputExports()) << dlerror(); }
-
-  QByteArray ReadFile(const std::string &path, int align, int &last) {
-    return ReadThrough(P(), path, align, last);
-  }
-
-  QTemporaryDir dir;
+  Kplwavpack() : KplPluginTest(kPlugin) {}
 };
 
 TEST_F(Kplwavpack, DescribesItself) {

@@ -27,24 +27,37 @@ void UseTestConfigHome() {
   (void)set;
 }
 
-// One loaded module per plug-in for the whole process, as the host keeps it. They are unloaded
-// when the tests end, before static destruction: a plug-in that saves its settings on detach still
-// needs a working Qt then.
-class TLoadedModules : public ::testing::Environment {
+} // namespace
+
+namespace {
+
+std::map<QString, std::unique_ptr<TKplModule>> &LoadedModules() {
+  static std::map<QString, std::unique_ptr<TKplModule>> modules;
+  return modules;
+}
+
+// The plug-ins are detached and unloaded when the tests end, while the process is whole: a
+// plug-in that saves its settings then needs Qt alive, which is no longer so while static
+// objects are destroyed.
+class TUnloadPlugins : public ::testing::Environment {
 public:
-  std::map<QString, std::unique_ptr<TKplModule>> Modules;
-  void TearDown() override { Modules.clear(); }
+  void TearDown() override { LoadedModules().clear(); }
 };
 
-TKplModule &Module(const QString &path) {
+::testing::Environment *const kUnloadPlugins =
+    ::testing::AddGlobalTestEnvironment(new TUnloadPlugins);
+
+} // namespace
+
+TKplModule &LoadedPlugin(const QString &path) {
   UseTestConfigHome();
-  static TLoadedModules *loaded = static_cast<TLoadedModules *>(
-      ::testing::AddGlobalTestEnvironment(new TLoadedModules));
-  std::unique_ptr<TKplModule> &module = loaded->Modules[path];
+  std::unique_ptr<TKplModule> &module = LoadedModules()[path];
   if (!module)
     module = std::make_unique<TKplModule>(path);
   return *module;
 }
+
+namespace {
 
 using encodedaudio::SameFormat;
 using encodedaudio::Show;
@@ -86,7 +99,12 @@ QByteArray ReadThrough(const TKplModule &plugin, const std::string &path, int al
 }
 
 TKplModule &KplConformance::P() {
-  return Module(GetParam().Plugin);
+  return LoadedPlugin(GetParam().Plugin);
+}
+
+void KplPluginTest::SetUp() {
+  ASSERT_TRUE(P().HasInputExports()) << plugin_.toStdString() << ": " << dlerror();
+  ASSERT_TRUE(dir.isValid());
 }
 
 QByteArray KplConformance::FramesAt(int position, int count) const {

@@ -49,6 +49,26 @@ struct TKplModule;
 // failure, and closes the stream.
 QByteArray ReadThrough(const TKplModule &plugin, const std::string &path, int align, int &last);
 
+// The plug-in at `path`, loaded once for the whole process as the host keeps it.
+TKplModule &LoadedPlugin(const QString &path);
+
+// The fixture of a plug-in's own tests: the plug-in loaded once, a temporary folder for files.
+class KplPluginTest : public ::testing::Test {
+protected:
+  explicit KplPluginTest(QString plugin) : plugin_(std::move(plugin)) {}
+  void SetUp() override;
+
+  TKplModule &P() const { return LoadedPlugin(plugin_); }
+  QByteArray ReadFile(const std::string &path, int align, int &last) const {
+    return ReadThrough(P(), path, align, last);
+  }
+
+  QTemporaryDir dir;
+
+private:
+  QString plugin_;
+};
+
 class KplConformance : public ::testing::TestWithParam<TKplConformance> {
 protected:
   void SetUp() override;
