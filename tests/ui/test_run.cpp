@@ -1,7 +1,8 @@
 // A run of the example album started by clicking btnExecute, with the real lame and the real
 // WAV plug-in: the log tree grows in order, the progress window lists the tracks and moves its
 // bars, a break during track 2 ends the run, the log is saved as XML, and the beep and the
-// shutdown question come after the end.
+// shutdown question come after the end. Settings changed in the dialog the window opens survive a
+// restart of the window and reach lame.
 #include "uitest.h"
 
 #include "log/logfile.h"
@@ -9,6 +10,7 @@
 #include "messages/str.h"
 #include "plugins/wavestreammanager.h"
 #include "ui/actionbutton.h"
+#include "ui/config/dlgconfig.h"
 #include "ui/dlgcueinfo.h"
 #include "ui/droppanel.h"
 #include "ui/formmain.h"
@@ -19,7 +21,10 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStringDecoder>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
@@ -112,6 +117,31 @@ protected:
                        });
     });
     timer->start();
+  }
+
+  // Triggers actConfig; while the settings dialog is open, runs the script on it and clicks the
+  // button it returns. Whether the script ran.
+  static bool InConfigDialog(TFormMain &form,
+                             const std::function<QPushButton *(TDlgConfig &)> &script) {
+    bool ran = false;
+    QTimer::singleShot(0, &form, [&] {
+      TDlgConfig *dialog = nullptr;
+      WaitUntil(
+          [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->objectName() == QStringLiteral("TDlgConfig"))
+              dialog = dynamic_cast<TDlgConfig *>(modal);
+            return dialog != nullptr;
+          },
+          10000);
+      if (dialog == nullptr)
+        return;
+      QPushButton *button = script(*dialog);
+      ran = true;
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    form.actConfig->trigger();
+    return ran;
   }
 
   QTemporaryDir dir_;
@@ -273,6 +303,59 @@ TEST_F(RunTest, WithoutShutdownOnlyTheBeepAndACancelledQuestionPowersNothingOff)
   ASSERT_TRUE(WaitUntil([&] { return answers_.ShutdownQuestions == 1 && !form.Running(); }));
   QApplication::processEvents();
   EXPECT_EQ(system_.Calls, QStringList({"beep"}));
+}
+
+TEST_F(RunTest, DialogSettingsSurviveARestartAndReachLame) {
+  const QStringList args =
+      QStringList{"/F:" + dir_.filePath(QStringLiteral("in/album/album.cue"))} + store_.IniArgs();
+  {
+    TFormMain form(system_);
+    form.ProcessCommandLine(args);
+    Configure();
+    form.show();
+    ASSERT_TRUE(InConfigDialog(form, [](TDlgConfig &d) {
+      d.pgcMain->setCurrentWidget(d.tbsLame);
+      d.FCompressType->setCurrentWidget(d.tsABR);
+      d.FABRBitRate->setValue(112);
+      d.FQuality->setValue(5);
+      d.pgcMain->setCurrentWidget(d.tbsLog);
+      EXPECT_FALSE(d.FLogCmdLine->isChecked());
+      d.FLogCmdLine->click();
+      return d.btnOK;
+    }));
+    form.actExit->trigger(); // closing saves the store
+    EXPECT_FALSE(form.isVisible());
+  }
+
+  // The window made again over the same store: the dialog shows the changed values.
+  TFormMain form(system_);
+  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  form.ProcessCommandLine(args);
+  form.show();
+  ASSERT_TRUE(InConfigDialog(form, [](TDlgConfig &d) {
+    EXPECT_EQ(d.FCompressType->currentWidget(), d.tsABR);
+    EXPECT_EQ(d.FABRBitRate->value(), 112);
+    EXPECT_EQ(d.FQuality->value(), 5);
+    EXPECT_TRUE(d.FLogCmdLine->isChecked());
+    return d.btnCancel;
+  }));
+
+  // A run of the album gives lame those options and logs them for every track.
+  QTest::mouseClick(form.btnExecute, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !form.Running() && !system_.Calls.isEmpty(); }));
+  ASSERT_EQ(form.Tree.Count(), 1);
+  const TLogNode *entry = form.Tree.Item(0);
+  EXPECT_EQ(entry->StateIndex(), FileStateConverted);
+  ASSERT_EQ(entry->Count(), 5);
+  const QString option =
+      str::Format(str::_log_s_CmdOption, {QStringLiteral("--abr 112 -q 5 -S --noreplaygain")});
+  for (int t = 1; t <= 4; ++t) {
+    EXPECT_EQ(entry->Item(t)->StateIndex(), TrackStateSucceeded) << t;
+    EXPECT_TRUE(ChildTexts(entry->Item(t)).contains(option))
+        << t << ": " << ChildTexts(entry->Item(t)).join(" | ").toStdString();
+  }
+  EXPECT_EQ(answers_.Messages, QStringList());
+  EXPECT_TRUE(form.close());
 }
 
 } // namespace
