@@ -61,7 +61,9 @@ TEST(FlacImage, ConvertsToTheSameMp3FilesAsItsWavImage) {
   }
 }
 
-TEST(FlacImage, DamageInsideTrackTwoStopsTheRunThereAndLosesNothingBefore) {
+// Damage inside track 2 fails that track alone: every other track is read from its own first
+// frame and comes out as from the undamaged image.
+TEST(FlacImage, DamageInsideTrackTwoFailsThatTrackAlone) {
   QTemporaryDir dir;
   ASSERT_TRUE(Copy(kExamples + QStringLiteral("/album/album.cue"),
                    dir.filePath(QStringLiteral("in/album/album.cue"))));
@@ -80,11 +82,15 @@ TEST(FlacImage, DamageInsideTrackTwoStopsTheRunThereAndLosesNothingBefore) {
   damaged.close();
 
   EXPECT_EQ(Convert(dir), 1) << "the run reports a failure";
-  EXPECT_TRUE(Bytes(dir.filePath(QStringLiteral("out/album/") + kTracks[0])) ==
-              Bytes(dir.filePath(QStringLiteral("out/damaged/") + kTracks[0])));
-  for (int i = 1; i < kTracks.size(); ++i)
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/damaged/") + kTracks[i])))
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out/damaged/") + kTracks[1])));
+  for (int i = 0; i < kTracks.size(); ++i) {
+    if (i == 1)
+      continue;
+    const QByteArray good = Bytes(dir.filePath(QStringLiteral("out/album/") + kTracks[i]));
+    ASSERT_GT(good.size(), 10000) << kTracks[i].toStdString();
+    EXPECT_TRUE(good == Bytes(dir.filePath(QStringLiteral("out/damaged/") + kTracks[i])))
         << kTracks[i].toStdString();
+  }
 }
 
 } // namespace
