@@ -75,6 +75,8 @@ int main(int argc, char *argv[]) {
     Settings().OutputHomeDirName = work.filePath(QStringLiteral("mp3"));
     Settings().LogAutoExpand = true;
     Settings().LogCmdLine = true;
+    // A log folder that exists, so the finished log can be saved as a user would see it.
+    Settings().LogDirName = work.path();
     Settings().CSLeft = 140;
     Settings().CSTop = 120;
     Settings().CSWidth = 720;
