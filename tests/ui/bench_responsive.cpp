@@ -2,6 +2,7 @@
 // of the example album with the real lame while a 10 ms timer on the window's thread scrolls the
 // log and repaints it, then prints the run time and the gaps between the timer's ticks (the time
 // the window could not react).
+#include "examplework.h"
 #include "plugins/wavestreammanager.h"
 #include "settings/settings.h"
 #include "ui/formmain.h"
@@ -20,44 +21,17 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-class TQuietSystem final : public TSystemActions {
-public:
-  void Beep() override {}
-  bool CanPowerOff() override { return false; }
-  bool PowerOff() override { return false; }
-};
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   const int albums = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
   QTemporaryDir work;
-  for (int n = 1; n <= albums; ++n) {
-    const QString album = work.filePath(QStringLiteral("rips/album%1").arg(n, 2, 10, QChar(u'0')));
-    QDir().mkpath(album);
-    for (const char *name : {"album.cue", "album.wav"})
-      QFile::copy(QDir(QStringLiteral(QUARROW_EXAMPLE_DIR)).filePath(name),
-                  QDir(album).filePath(name));
-  }
-  QDir().mkpath(work.filePath(QStringLiteral("mp3")));
-  const QString ini = work.filePath(QStringLiteral("quarrow.ini"));
-  QFile(ini).open(QIODevice::WriteOnly);
-
+  for (int n = 1; n <= albums; ++n)
+    CopyExampleAlbum(work, QStringLiteral("album%1").arg(n, 2, 10, QChar(u'0')));
   TQuietSystem system;
   TFormMain form(system);
-  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-  form.ProcessCommandLine({QStringLiteral("/D:") + work.filePath(QStringLiteral("rips")),
-                           QStringLiteral("--ini"), ini});
-  {
-    TSettingsWriteGuard guard(Settings().Lock());
-    Settings().LamePath = QStringLiteral("/usr/bin/lame");
-    Settings().OutputHomeDirSelection = 1;
-    Settings().OutputHomeDirName = work.filePath(QStringLiteral("mp3"));
-    Settings().LogAutoExpand = true;
-  }
+  OpenOnWork(form, work);
   form.UpdateActions();
   form.show();
 

@@ -2,6 +2,7 @@
 // window's own grab under a real X server (scripts/screenshots runs it under Xvfb). It converts
 // the example album with the real lame into a temporary directory: the progress window is taken
 // during track 2, the main window with the finished log, then the plug-in dialog.
+#include "examplework.h"
 #include "plugins/wavestreammanager.h"
 #include "settings/settings.h"
 #include "ui/dlgcueinfo.h"
@@ -23,13 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-class TQuietSystem final : public TSystemActions {
-public:
-  void Beep() override {}
-  bool CanPowerOff() override { return false; }
-  bool PowerOff() override { return false; }
-};
 
 bool Save(QWidget *window, const QString &path) {
   const bool ok = window->grab().save(path);
@@ -54,26 +48,12 @@ int main(int argc, char *argv[]) {
   const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
   QDir().mkpath(out);
   QTemporaryDir work;
-  const QString album = work.filePath(QStringLiteral("rips/見本のアルバム"));
-  QDir().mkpath(album);
-  for (const char *name : {"album.cue", "album.wav"})
-    QFile::copy(QDir(QStringLiteral(QUARROW_EXAMPLE_DIR)).filePath(name),
-                QDir(album).filePath(name));
-  QDir().mkpath(work.filePath(QStringLiteral("mp3")));
-  const QString ini = work.filePath(QStringLiteral("quarrow.ini"));
-  QFile(ini).open(QIODevice::WriteOnly);
-
+  CopyExampleAlbum(work, QStringLiteral("見本のアルバム"));
   TQuietSystem system;
   TFormMain form(system);
-  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-  form.ProcessCommandLine({QStringLiteral("/D:") + work.filePath(QStringLiteral("rips")),
-                           QStringLiteral("--ini"), ini});
+  OpenOnWork(form, work);
   {
     TSettingsWriteGuard guard(Settings().Lock());
-    Settings().LamePath = QStringLiteral("/usr/bin/lame");
-    Settings().OutputHomeDirSelection = 1;
-    Settings().OutputHomeDirName = work.filePath(QStringLiteral("mp3"));
-    Settings().LogAutoExpand = true;
     Settings().LogCmdLine = true;
     // A log folder that exists, so the finished log can be saved as a user would see it.
     Settings().LogDirName = work.path();
