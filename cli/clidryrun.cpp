@@ -7,8 +7,8 @@
 #include "cli/clisummary.h"
 #include "coordinator/acclist.h"
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/trackaudio.h"
 #include "engine/batchsetup.h"
-#include "engine/conproc.h"
 #include "engine/encodercmd.h"
 #include "engine/trackoutput.h"
 #include "id3/id3tag.h"
@@ -137,7 +137,7 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       }
       plannedFiles_.append(mp3Path);
       cue.Files.append(mp3Path);
-      cue.AudioSeconds += TrackRange(track).FrameCount / kFramesPerSecond;
+      cue.AudioSeconds += TrackFrameCount(TrackAudio(sheet, i)) / kFramesPerSecond;
     }
     receiver_.SetFileState(node, FileStateConverted);
   } catch (const std::exception &e) {

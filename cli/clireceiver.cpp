@@ -2,7 +2,7 @@
 #include "cli/clireceiver.h"
 
 #include "cuesheet/cuesheet.h"
-#include "engine/conproc.h"
+#include "cuesheet/trackaudio.h"
 #include "messages/format.h"
 #include "messages/str.h"
 
@@ -61,7 +61,7 @@ void TCliReceiver::OpenProgress(const TCueSheet &sheet) {
     TFileResult &result = results_[currentFile_];
     result.TrackCount = sheet.Count();
     for (int i = 0; i < sheet.Count(); ++i) {
-      result.TrackFrames.append(TrackRange(sheet.Items(i)).FrameCount);
+      result.TrackFrames.append(static_cast<std::uint32_t>(TrackFrameCount(TrackAudio(sheet, i))));
     }
   }
   if (verbosity_ != TCliVerbosity::Quiet) {

@@ -28,17 +28,6 @@
 #include <QFileInfo>
 #include <unistd.h>
 
-TTrackRange TrackRange(const TCueTrack &track) {
-  TTrackRange range;
-  range.FrameCount = track.LastSample - track.Index01 + 1;
-  if (track.TrackNo == 1) {
-    range.FrameCount += track.Index01;
-  } else {
-    range.FirstFrame = track.Index01;
-  }
-  return range;
-}
-
 CopyProcess::CopyProcess(TCueSheet *cueSheet, const TACCList *accList,
                          const TSimpleID3TagList *id3TagList, TLogHandle fileNode,
                          TWaveStreamManager *waveStreamManager, const QString &targetDir,

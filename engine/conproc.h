@@ -3,6 +3,7 @@
 // reports every step; after the last track it checks the audio CRC against the ripper's log.
 #pragma once
 
+#include "cuesheet/trackaudio.h"
 #include "engine/notify.h"
 #include "platform/event.h"
 #include "platform/process.h"
@@ -26,14 +27,6 @@ class TStdPipe;
 class TWaveInputStream;
 class TWaveStreamManager;
 class TWaveStreamWriteThread;
-
-// The frames of the audio file that make up one track: track 1 from frame 0 (it carries the audio
-// before its INDEX 01), every later track from its INDEX 01 to the frame before the next one's.
-struct TTrackRange {
-  std::uint32_t FirstFrame = 0;
-  std::uint32_t FrameCount = 0;
-};
-TTrackRange TrackRange(const TCueTrack &track);
 
 class CopyProcess final : public QThread {
 public:

@@ -1,0 +1,32 @@
+// The audio of one track as the pieces of the sheet's audio files that make it up, in playing
+// order. A sheet of one image gives every track one piece of that image; a sheet of several
+// files may give a track the end of one file and the gap at the start of the next.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TCueSheet;
+class TCueTrack;
+
+struct TAudioSegment {
+  QString FileName;
+  std::uint32_t FirstFrame = 0;
+  std::uint32_t FrameCount = 0;
+};
+using TTrackAudio = std::vector<TAudioSegment>;
+
+// The frames of the audio file that make up one track of a one-image sheet: the first track
+// from frame 0 (it carries the audio before its INDEX 01), every later track from its INDEX 01 to
+// the frame before the next one's.
+struct TTrackRange {
+  std::uint32_t FirstFrame = 0;
+  std::uint32_t FrameCount = 0;
+};
+TTrackRange TrackRange(const TCueTrack &track);
+
+// The pieces of the track at index (0-based) of a read sheet.
+TTrackAudio TrackAudio(const TCueSheet &sheet, int index);
+// The frames of all pieces together.
+std::uint64_t TrackFrameCount(const TTrackAudio &audio);
