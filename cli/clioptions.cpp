@@ -129,6 +129,19 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
         return false;
       }
       SetOnce(options.CodePage, value);
+    } else if (name == QLatin1String("--jobs")) {
+      if (!takeValue()) {
+        return false;
+      }
+      bool number = false;
+      const int jobs = value.toInt(&number);
+      if (!number || jobs < 0 || jobs > 99) {
+        error = str::Format(str::_msg_s_CliBadJobs, {value});
+        return false;
+      }
+      if (options.Jobs < 0) {
+        options.Jobs = jobs;
+      }
     } else {
       error = str::Format(str::_msg_s_CliUnknownOption, {arg});
       return false;

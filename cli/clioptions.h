@@ -16,6 +16,7 @@ struct TCliOptions {
   QString OutputHome;    // --output-home DIR
   QString LamePath;      // --lame PATH
   QString CodePage;      // --code-page NAME: the code page of cue sheets without a mark
+  int Jobs = -1;         // --jobs N: ParallelTracks for this run; -1 when not given
   bool Help = false;
   bool DryRun = false;                             // --dry-run
   TCliVerbosity Verbosity = TCliVerbosity::Normal; // --quiet, --verbose
@@ -23,5 +24,6 @@ struct TCliOptions {
 
 // Parses the arguments after the program name. Only the first of each kind counts, as in the
 // main window. False with error set to the message for an unknown option, a missing value, a
-// bad store letter or a code page no converter knows.
+// bad store letter, a code page no converter knows or a --jobs value that is not a whole number
+// from 0 to 99.
 bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &error);

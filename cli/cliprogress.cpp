@@ -31,19 +31,35 @@ void TCliProgress::Open(int trackCount, std::int64_t wholeFrames) {
   trackCount_ = trackCount;
   whole_ = wholeFrames;
   wholePos_ = 0;
-  track_ = trackPos_ = 0;
+  inWork_.clear();
+  trackIndex_ = 0;
+  shown_ = {};
 }
 
-void TCliProgress::SelectTrack(int trackIndex, std::int64_t trackFrames) {
-  trackIndex_ = trackIndex;
-  track_ = trackFrames;
-  trackPos_ = 0;
+void TCliProgress::BeginTrack(int trackIndex, std::int64_t trackFrames) {
+  inWork_[trackIndex] = TTrackBar{trackFrames, 0};
   Draw();
 }
 
-void TCliProgress::Advance(int frames) {
-  trackPos_ += frames;
+void TCliProgress::Advance(int trackIndex, int frames) {
   wholePos_ += frames;
+  const auto track = inWork_.find(trackIndex);
+  if (track != inWork_.end()) {
+    track->second.Done += frames;
+  }
+  Draw();
+}
+
+void TCliProgress::EndTrack(int trackIndex) {
+  const auto track = inWork_.find(trackIndex);
+  if (track == inWork_.end()) {
+    return;
+  }
+  if (inWork_.size() == 1) {
+    trackIndex_ = track->first;
+    shown_ = track->second;
+  }
+  inWork_.erase(track);
   Draw();
 }
 
@@ -69,7 +85,11 @@ void TCliProgress::Draw() {
   if (!enabled_ || !open_) {
     return;
   }
-  const int t = Percent(trackPos_, track_);
+  if (!inWork_.empty()) {
+    trackIndex_ = inWork_.begin()->first;
+    shown_ = inWork_.begin()->second;
+  }
+  const int t = Percent(shown_.Done, shown_.Frames);
   const int w = Percent(wholePos_, whole_);
   if (drawn_ && t == lastTrackPercent_ && w == lastWholePercent_) {
     return;

@@ -70,11 +70,15 @@ void TCliReceiver::OpenProgress(const TCueSheet &sheet) {
 }
 
 void TCliReceiver::ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) {
-  progress_.SelectTrack(trackIndex, trackFrames);
+  progress_.BeginTrack(trackIndex, trackFrames);
 }
 
-void TCliReceiver::AdvanceProgress(int frames) {
-  progress_.Advance(frames);
+void TCliReceiver::AdvanceProgress(int trackIndex, int frames) {
+  progress_.Advance(trackIndex, frames);
+}
+
+void TCliReceiver::EndTrackProgress(int trackIndex) {
+  progress_.EndTrack(trackIndex);
 }
 
 void TCliReceiver::CloseProgress() {

@@ -27,7 +27,8 @@ public:
   void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) override;
   void OpenProgress(const TCueSheet &sheet) override;
   void ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) override;
-  void AdvanceProgress(int frames) override;
+  void AdvanceProgress(int trackIndex, int frames) override;
+  void EndTrackProgress(int trackIndex) override;
   void CloseProgress() override;
   void ShowEngineError(const QString &message) override;
 

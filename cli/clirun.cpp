@@ -49,6 +49,9 @@ bool TCliRun::LoadSettings() {
   if (!options_.CodePage.isNull()) {
     settings.CueCodePage = options_.CodePage;
   }
+  if (options_.Jobs >= 0) {
+    settings.ParallelTracks = options_.Jobs;
+  }
   return true;
 }
 

@@ -9,6 +9,9 @@
 #include "naming/outputdir.h"
 #include "settings/settings.h"
 
+#include <QThread>
+#include <algorithm>
+
 std::unique_ptr<TSimpleID3TagList> ReadBatchID3TagList() {
   return BuildID3TagList(ReadTagListSettings(Settings()));
 }
@@ -20,6 +23,18 @@ std::unique_ptr<TACCList> ReadBatchACCList() {
   }
   return BuildACCList(Settings().ACCInfo,
                       [](int level) { return Settings().LevelCodeOf(level) >= 0; });
+}
+
+int ReadParallelTracks() {
+  int value;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    value = Settings().ParallelTracks;
+  }
+  if (value > 0) {
+    return std::min(value, 99);
+  }
+  return 2 * std::max(1, QThread::idealThreadCount()) + 1;
 }
 
 unsigned ReadCueMessageKinds() {

@@ -19,6 +19,11 @@ std::unique_ptr<TSimpleID3TagList> ReadBatchID3TagList();
 // left out); null when UseACC is off or ACCInfo is empty.
 std::unique_ptr<TACCList> ReadBatchACCList();
 
+// How many tracks may be in work at once, from ParallelTracks: the value itself (at most 99), or
+// for 0 (and nonsense below it) twice the processors plus one: more encoders than processors let
+// the scheduler fill the processors to the end of the album, when the long tracks finish last.
+int ReadParallelTracks();
+
 // The reader's MessageKinds from LogCueSentence, LogCueMacroDef, LogCueID3TagDef and
 // LogCueOptionDef.
 unsigned ReadCueMessageKinds();

@@ -4,12 +4,14 @@
 #include "coordinator/acclist.h"
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
+#include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
+#include "engine/reportorder.h"
 #include "engine/runcrc.h"
 #include "engine/stdpipe.h"
 #include "engine/trackoutput.h"
-#include "engine/trackread.h"
+#include "engine/trackinput.h"
 #include "engine/wavestream.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <unistd.h>
 
 CopyProcess::CopyProcess(TCueSheet *cueSheet, const TACCList *accList,
@@ -54,6 +57,13 @@ CopyProcess::~CopyProcess() {
 
 void CopyProcess::RequestBreak() {
   requestInterruption();
+  {
+    // A track thread reading frames for the CRC stops on its own termination flag.
+    std::lock_guard<std::mutex> lock(workLock_);
+    for (const std::unique_ptr<QThread> &worker : workers_) {
+      worker->requestInterruption();
+    }
+  }
   BreakEvent.Set();
 }
 
@@ -72,6 +82,9 @@ void CopyProcess::run() {
 }
 
 void CopyProcess::Execute() {
+  const int trackCount = CueSheet->Count();
+  order_ = std::make_unique<TReportOrder>(Receiver, trackCount + 2);
+  runLane_ = 0;
   Log(0, 0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
   OpenProgress();
   try {
@@ -93,36 +106,89 @@ void CopyProcess::Execute() {
     if (!tempDir_->isValid()) {
       throw TError(str::_err_CreateMP3File);
     }
-    const QString tempPath = tempDir_->path() + QDir::separator() +
-                             str::Format(QStringLiteral("%u"), {static_cast<unsigned>(gettid())});
-    stream_ = WaveStreamManager->OpenInputStream(CueSheet->AudioFileName);
-    if (!stream_) {
-      throw TError(str::Format(str::_err_s_WaveStreamNoPlugin, {CueSheet->AudioFileTitle()}));
-    }
-    for (int i = 0; i < CueSheet->Count(); ++i) {
-      if (isInterruptionRequested()) {
-        break;
+    // Every audio file must have a plug-in before any track starts.
+    std::vector<QString> files;
+    for (int i = 0; i < trackCount; ++i) {
+      for (const TAudioSegment &segment : TrackAudio(*CueSheet, i)) {
+        if (std::find(files.begin(), files.end(), segment.FileName) == files.end()) {
+          files.push_back(segment.FileName);
+        }
       }
-      ConvertTrack(i, tempPath, tagging);
     }
+    TTrackInput::CheckReadable(*WaveStreamManager, files);
+    RunTracks(tagging);
     CheckCRC();
   } catch (const TError &e) {
     Log(0, 0, e.Message);
   } catch (const std::exception &e) {
     Log(0, 0, QString::fromLocal8Bit(e.what()));
   }
+  for (int lane = 0; lane <= trackCount; ++lane) {
+    order_->Close(lane);
+  }
+  runLane_ = trackCount + 1;
   CloseProgress();
-  stream_.reset();
+  order_.reset();
   tempDir_.reset();
 }
 
-void CopyProcess::ConvertTrack(int index, const QString &tempPath, bool tagging) {
-  const int n = index + 1;
+void CopyProcess::RunTracks(bool tagging) {
+  const int trackCount = CueSheet->Count();
+  const int places = ReadParallelTracks();
+  order_->Close(0);
+  runLane_ = trackCount + 1;
+  for (int i = 0; i < trackCount; ++i) {
+    bool stop = isInterruptionRequested();
+    while (!stop && inWork_.load() >= places) {
+      stop = WaitForAny({trackEnded_, BreakEvent}) != 0;
+    }
+    if (stop || isInterruptionRequested()) {
+      break;
+    }
+    auto work = std::make_shared<TTrackWork>();
+    work->Index = i;
+    work->TrackNo = i + 1;
+    work->Tagging = tagging;
+    ++inWork_;
+    std::unique_ptr<QThread> worker(QThread::create([this, work] {
+      work->TempPath = tempDir_->path() + QDir::separator() +
+                       str::Format(QStringLiteral("%u"), {static_cast<unsigned>(gettid())});
+      ConvertTrack(*work);
+      order_->Close(work->Index + 1);
+      --inWork_;
+      trackEnded_.Set();
+    }));
+    {
+      std::lock_guard<std::mutex> lock(workLock_);
+      if (isInterruptionRequested()) {
+        worker->requestInterruption();
+      }
+      worker->start();
+      workers_.push_back(std::move(worker));
+    }
+  }
+  // The threads stay listed while they are awaited, so that a break still reaches them.
+  std::vector<QThread *> started;
+  {
+    std::lock_guard<std::mutex> lock(workLock_);
+    for (const std::unique_ptr<QThread> &worker : workers_) {
+      started.push_back(worker.get());
+    }
+  }
+  for (QThread *worker : started) {
+    worker->wait();
+  }
+  std::lock_guard<std::mutex> lock(workLock_);
+  workers_.clear();
+}
+
+void CopyProcess::ConvertTrack(TTrackWork &work) {
+  const int index = work.Index;
+  const int n = work.TrackNo;
   const TCueTrack &track = CueSheet->Items(index);
   const QDateTime trackStart = QDateTime::currentDateTime();
   Log(n, 0, str::Format(str::_log_s_Start, {LogDateTimeText(trackStart)}));
-  CurrentTrackIndex = index;
-  ShowTrackProgress();
+  ShowTrackProgress(index);
 
   bool shortened = false;
   const QString mp3Path = MakeMP3Path(track, &shortened);
@@ -133,60 +199,69 @@ void CopyProcess::ConvertTrack(int index, const QString &tempPath, bool tagging)
     Log(n, 0, str::Format(str::_log_s_NameShortened, {fileName}));
   }
 
-  // Every track starts at its own first frame, whatever the tracks before it left unread.
-  const TTrackRange range = TrackRange(track);
-  const std::uint32_t rangeEnd = range.FirstFrame + range.FrameCount;
   TCrc32Base *crc = Crc ? &Crc->Part(index) : nullptr;
-  const bool positioned = PositionStream(*stream_, range.FirstFrame);
-
-  const std::optional<QString> commandLine = BuildCommandLine(&track, tempPath);
+  const std::optional<QString> commandLine = BuildCommandLine(&track, work.TempPath);
   if (!commandLine) {
-    if (positioned && crc != nullptr) {
-      ReadThrough(*stream_, rangeEnd, crc);
-    }
+    ReadTrackForCrc(index);
+    EndTrackProgress(index);
     return;
   }
-  TEncoderRun run;
-  try {
-    if (!positioned) {
-      throw TError(str::Format(str::_err_d_WSSeekError, {range.FirstFrame}));
+  {
+    TEncoderRun run;
+    try {
+      // Every track reads from its own first frame, on streams of its own.
+      work.Input = std::make_unique<TTrackInput>(*WaveStreamManager, TrackAudio(*CueSheet, index));
+      QFile::remove(work.TempPath);
+      const std::optional<int> exitCode = RunEncoder(work, *commandLine, crc, run);
+      if (!exitCode) {
+        // Not started: no state, no end line; its frames still belong to the image's CRC.
+        if (!isInterruptionRequested() && crc != nullptr) {
+          work.Input->ReadRest(crc, false);
+        }
+      } else {
+        int exit = *exitCode;
+        if (!isInterruptionRequested() && !FinishTrackRead(work, crc, run.Feeder->AudioEnded())) {
+          exit = -1;
+        }
+        if (exit == 0 && QFileInfo(work.TempPath).size() <= 0) {
+          // Exit code 0 and no file: nothing was made.
+          Log(n, 0, str::_err_NoCreateMP3);
+          exit = -1;
+        }
+        if (exit == 0) {
+          exit = MakeFinalFile(n, track, work.Tagging, work.TempPath, mp3Path);
+        }
+        SetTrackResult(n, exit == 0);
+        const QDateTime end = QDateTime::currentDateTime();
+        Log(n, 0,
+            str::Format(str::_log_sd_End,
+                        {LogDateTimeText(end), LogElapsedSeconds(trackStart, end)}));
+      }
+    } catch (const TError &e) {
+      SetTrackResult(n, false);
+      Log(n, 0, e.Message);
+    } catch (const std::exception &e) {
+      SetTrackResult(n, false);
+      Log(n, 0, QString::fromLocal8Bit(e.what()));
     }
-    QFile::remove(tempPath);
-    const std::optional<int> exitCode = RunEncoder(n, *commandLine, range, crc, run);
-    if (!exitCode) {
-      // Not started: no state, no end line; its frames still belong to the image's CRC.
-      if (!isInterruptionRequested() && crc != nullptr) {
-        ReadThrough(*stream_, rangeEnd, crc);
-      }
-    } else {
-      int exit = *exitCode;
-      if (!isInterruptionRequested() && !FinishTrackRead(n, range, crc, run.Feeder->AudioEnded())) {
-        exit = -1;
-      }
-      if (exit == 0 && QFileInfo(tempPath).size() <= 0) {
-        // Exit code 0 and no file: nothing was made.
-        Log(n, 0, str::_err_NoCreateMP3);
-        exit = -1;
-      }
-      if (exit == 0) {
-        exit = MakeFinalFile(n, track, tagging, tempPath, mp3Path);
-      }
-      SetTrackResult(n, exit == 0);
-      const QDateTime end = QDateTime::currentDateTime();
-      Log(n, 0,
-          str::Format(str::_log_sd_End,
-                      {LogDateTimeText(end), LogElapsedSeconds(trackStart, end)}));
-    }
-  } catch (const TError &e) {
-    SetTrackResult(n, false);
-    Log(n, 0, e.Message);
-  } catch (const std::exception &e) {
-    SetTrackResult(n, false);
-    Log(n, 0, QString::fromLocal8Bit(e.what()));
+    QFile::remove(work.TempPath);
   }
-  QFile::remove(tempPath);
-  if (!StdErrText.isEmpty()) {
-    LogEncoderErrors(n);
+  work.Input.reset();
+  if (!work.StdErrText.isEmpty()) {
+    LogEncoderErrors(n, work.StdErrText);
+  }
+  EndTrackProgress(index);
+}
+
+void CopyProcess::ReadTrackForCrc(int index) {
+  if (!Crc) {
+    return;
+  }
+  try {
+    TTrackInput input(*WaveStreamManager, TrackAudio(*CueSheet, index));
+    input.ReadRest(&Crc->Part(index), false);
+  } catch (const std::exception &) {
+    // A track that cannot be read adds nothing; its own run would have said why.
   }
 }
 
@@ -218,20 +293,12 @@ int CopyProcess::MakeFinalFile(int trackNo, const TCueTrack &track, bool tagging
   return -1;
 }
 
-bool CopyProcess::FinishTrackRead(int trackNo, const TTrackRange &range, TCrc32Base *crc,
-                                  bool audioEnded) {
-  const std::uint32_t end = range.FirstFrame + range.FrameCount;
-  // Without a CRC the frames left unread are not needed: the next track seeks past them.
-  if ((crc == nullptr && !audioEnded) || ReadThrough(*stream_, end, crc)) {
+bool CopyProcess::FinishTrackRead(TTrackWork &work, TCrc32Base *crc, bool audioEnded) {
+  const std::uint32_t missing = work.Input->ReadRest(crc, audioEnded);
+  if (missing == 0) {
     return true;
   }
-  const std::uint32_t reached = stream_->Position();
-  if (reached >= end ||
-      (stream_->SampleCount >= 0 && reached >= static_cast<std::uint32_t>(stream_->SampleCount))) {
-    // A range beyond the frames the plug-in announced: the feeder's range rule has decided.
-    return true;
-  }
-  Log(trackNo, 0, str::Format(str::_err_d_AudioDataShort, {end - reached}));
+  Log(work.TrackNo, 0, str::Format(str::_err_d_AudioDataShort, {missing}));
   return false;
 }
 
@@ -273,27 +340,30 @@ std::optional<QString> CopyProcess::BuildCommandLine(const TCueTrack *track,
                                  [this](int n, const QString &text) { Log(n, 0, text); });
 }
 
-TLogHandle CopyProcess::Log(int trackNo, int category, const QString &text) {
-  TLogHandle node = nullptr;
-  SendNotify(Receiver, [&] { node = Receiver->AddLog(FileNode, trackNo, category, text); });
-  return node;
+void CopyProcess::Log(int trackNo, int category, const QString &text) {
+  order_->Send(trackNo == 0 ? runLane_ : trackNo, [this, trackNo, category, text] {
+    Receiver->AddLog(FileNode, trackNo, category, text);
+  });
 }
 
 void CopyProcess::SetTrackResult(int trackNo, bool success) {
-  SendNotify(Receiver, [&] { Receiver->SetTrackResult(FileNode, trackNo, success); });
+  order_->Send(trackNo,
+               [this, trackNo, success] { Receiver->SetTrackResult(FileNode, trackNo, success); });
 }
 
 void CopyProcess::SetTrackCaption(int trackNo, const QString &fileName) {
   if (fileName.isEmpty()) {
     return;
   }
-  SendNotify(Receiver, [&] { Receiver->SetTrackCaption(FileNode, trackNo, fileName); });
+  order_->Send(trackNo, [this, trackNo, fileName] {
+    Receiver->SetTrackCaption(FileNode, trackNo, fileName);
+  });
 }
 
-void CopyProcess::LogEncoderErrors(int trackNo) {
-  QString text = QString::fromLocal8Bit(StdErrText);
+void CopyProcess::LogEncoderErrors(int trackNo, const QByteArray &stdErrText) {
+  QString text = QString::fromLocal8Bit(stdErrText);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-  SendNotify(Receiver, [&] {
+  order_->Send(trackNo, [this, trackNo, text] {
     TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, str::_log_Lame_StdErr);
     if (node == nullptr) {
       return;
@@ -308,38 +378,48 @@ void CopyProcess::LogID3Tag(int trackNo, const TID3Tag &tag) {
   if (tag.Count() == 0) {
     return;
   }
-  SendNotify(Receiver, [&] {
-    TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0,
-                                       str::Format(str::_log_d_CreateID3Tag, {tag.Count()}));
-    bool logTags;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      logTags = Settings().LogID3Tag;
+  bool logTags;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    logTags = Settings().LogID3Tag;
+  }
+  const QString heading = str::Format(str::_log_d_CreateID3Tag, {tag.Count()});
+  QStringList frames;
+  if (logTags) {
+    for (int i = 0; i < tag.Count(); ++i) {
+      frames.append(ID3TagFrameLogLine(tag.Frame(i)));
     }
-    if (!logTags || node == nullptr) {
+  }
+  order_->Send(trackNo, [this, trackNo, heading, frames] {
+    TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, heading);
+    if (node == nullptr) {
       return;
     }
-    for (int i = 0; i < tag.Count(); ++i) {
-      Receiver->AddLogDetail(node, ID3TagFrameLogLine(tag.Frame(i)));
+    for (const QString &frame : frames) {
+      Receiver->AddLogDetail(node, frame);
     }
   });
 }
 
 void CopyProcess::OpenProgress() {
-  SendNotify(Receiver, [&] { Receiver->OpenProgress(*CueSheet); });
+  order_->Send(runLane_, [this] { Receiver->OpenProgress(*CueSheet); });
   progressOpen_ = true;
 }
 
-void CopyProcess::ShowTrackProgress() {
-  const std::uint32_t frames = CueSheet->Items(CurrentTrackIndex).Length();
-  SendNotify(Receiver, [&] { Receiver->ShowTrackProgress(CurrentTrackIndex, frames); });
+void CopyProcess::ShowTrackProgress(int trackIndex) {
+  const std::uint32_t frames = CueSheet->Items(trackIndex).Length();
+  SendNotify(Receiver, [&] { Receiver->ShowTrackProgress(trackIndex, frames); });
 }
 
-void CopyProcess::AdvanceProgress(int frames) {
+void CopyProcess::AdvanceProgress(int trackIndex, int frames) {
   if (frames == 0) {
     return;
   }
-  SendNotify(Receiver, [&] { Receiver->AdvanceProgress(frames); });
+  SendNotify(Receiver, [&] { Receiver->AdvanceProgress(trackIndex, frames); });
+}
+
+void CopyProcess::EndTrackProgress(int trackIndex) {
+  SendNotify(Receiver, [&] { Receiver->EndTrackProgress(trackIndex); });
 }
 
 void CopyProcess::CloseProgress() {
@@ -347,5 +427,5 @@ void CopyProcess::CloseProgress() {
     return;
   }
   progressOpen_ = false;
-  SendNotify(Receiver, [&] { Receiver->CloseProgress(); });
+  order_->Send(runLane_, [this] { Receiver->CloseProgress(); });
 }

@@ -1,6 +1,9 @@
-// CopyProcess: the conversion thread of one cue sheet. Track by track it names the MP3 file,
+// CopyProcess: the conversion thread of one cue sheet. For every track it names the MP3 file,
 // chooses the encoder options, runs the encoder with the track's PCM, tags the result and
 // reports every step; after the last track it checks the audio CRC against the ripper's log.
+// Up to ParallelTracks tracks are in work at once, each on a thread of its own with its own
+// input stream and encoder; their reports reach the receiver in the order of a run of one track
+// at a time.
 #pragma once
 
 #include "cuesheet/trackaudio.h"
@@ -9,22 +12,27 @@
 #include "platform/process.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 class TACCList;
 class TCrc32Base;
+class TReportOrder;
 class TRunCrc;
 class TCueSheet;
 class TCueTrack;
 class TID3Tag;
 class TSimpleID3TagList;
 class TStdPipe;
-class TWaveInputStream;
+class TTrackInput;
 class TWaveStreamManager;
 class TWaveStreamWriteThread;
 
@@ -38,9 +46,9 @@ public:
   // Waits for the thread.
   ~CopyProcess() override;
 
-  // Sets the termination flag and signals BreakEvent: the track in work stops (its encoder ends
-  // by itself once its input is closed, or is ended after a few seconds) and no further track
-  // starts.
+  // Sets the termination flag and signals BreakEvent: every track in work stops (its encoder
+  // ends by itself once its input is closed, or is ended after a few seconds) and no further
+  // track starts.
   void RequestBreak();
   // A break that does not wait for the encoder: it is ended at once. Nothing of the track in work
   // reaches a final name either way.
@@ -71,8 +79,21 @@ private:
     ~TEncoderRun();
   };
 
+  // What belongs to one track in work.
+  struct TTrackWork {
+    int Index = 0;   // 0-based position in the sheet
+    int TrackNo = 0; // Index + 1, the log's track number
+    QString TempPath;
+    bool Tagging = false;
+    QByteArray StdErrText; // the encoder's standard error
+    std::unique_ptr<TTrackInput> Input;
+  };
+
   void Execute();
-  void ConvertTrack(int index, const QString &tempPath, bool tagging);
+  // Starts the tracks in order, each once a place is free; returns when every track started has
+  // ended. Tracks not started (after a break) have their reports closed.
+  void RunTracks(bool tagging);
+  void ConvertTrack(TTrackWork &work);
   // The final MP3 file from the encoder's output at tempPath, tagged or not: the exit code, -1
   // when no complete file could be placed under mp3Path.
   int MakeFinalFile(int trackNo, const TCueTrack &track, bool tagging, const QString &tempPath,
@@ -81,40 +102,49 @@ private:
   // that every frame of the image reaches the CRC; true when nothing of the track is missing
   // from the audio. A track whose audio ended before the frame count the plug-in announced
   // (audioEnded: the feeder's reads fell short) gets a line with the frames missing.
-  bool FinishTrackRead(int trackNo, const TTrackRange &range, TCrc32Base *crc, bool audioEnded);
+  bool FinishTrackRead(TTrackWork &work, TCrc32Base *crc, bool audioEnded);
+  // Reads a track that is not encoded through its CRC part, so the image's CRC stays whole.
+  void ReadTrackForCrc(int index);
   void CheckCRC();
 
   bool StartEncoder(const QString &commandLine, int trackNo, TEncoderRun &run);
   // The encoder's exit code (-1 for a failure of ours), or none when it could not be started.
-  std::optional<int> RunEncoder(int trackNo, const QString &commandLine, const TTrackRange &range,
-                                TCrc32Base *crc, TEncoderRun &run);
-  void AppendEncoderOutput(const char *bytes, int count);
+  std::optional<int> RunEncoder(TTrackWork &work, const QString &commandLine, TCrc32Base *crc,
+                                TEncoderRun &run);
 
-  // The notifications, each one blocking call into the receiver's thread.
-  TLogHandle Log(int trackNo, int category, const QString &text);
+  // The notifications. The log and the track states go through the report order (the track's
+  // lane, or the run's for track 0); the progress window's reports go out at once.
+  void Log(int trackNo, int category, const QString &text);
   void SetTrackResult(int trackNo, bool success);
   void SetTrackCaption(int trackNo, const QString &fileName);
-  void LogEncoderErrors(int trackNo);
+  void LogEncoderErrors(int trackNo, const QByteArray &stdErrText);
   void LogID3Tag(int trackNo, const TID3Tag &tag);
   void OpenProgress();
-  void ShowTrackProgress();
-  void AdvanceProgress(int frames);
+  void ShowTrackProgress(int trackIndex);
+  void AdvanceProgress(int trackIndex, int frames);
+  void EndTrackProgress(int trackIndex);
   void CloseProgress();
 
   QString TargetDir;
   TEvent BreakEvent{TEvent::ManualReset};
   TEvent AbortEvent{TEvent::ManualReset};
   TCueSheet *CueSheet;
-  int CurrentTrackIndex = 0;
   TLogHandle FileNode;
   TWaveStreamManager *WaveStreamManager;
   const TSimpleID3TagList *ID3TagList;
   const TACCList *ACCList;
-  QByteArray StdErrText;
   std::unique_ptr<TRunCrc> Crc;
   TEngineNotify *Receiver;
   bool progressOpen_ = false;
-  std::unique_ptr<TWaveInputStream> stream_;
+  // The reports in run order: lane 0 the run's lines before the tracks, lane i + 1 the track at
+  // index i, the last lane the run's lines after the tracks.
+  std::unique_ptr<TReportOrder> order_;
+  int runLane_ = 0;
+  // The threads of the tracks in work (and of those ended, until the run ends), for a break.
+  std::mutex workLock_;
+  std::vector<std::unique_ptr<QThread>> workers_;
+  std::atomic<int> inWork_{0};
+  TEvent trackEnded_{TEvent::AutoReset};
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
   std::unique_ptr<QTemporaryDir> tempDir_;

@@ -3,6 +3,7 @@
 #include "engine/conproc.h"
 
 #include "engine/stdpipe.h"
+#include "engine/trackinput.h"
 #include "engine/wavestream.h"
 #include "messages/error.h"
 #include "messages/format.h"
@@ -74,21 +75,18 @@ bool CopyProcess::StartEncoder(const QString &commandLine, int trackNo, TEncoder
   return false;
 }
 
-void CopyProcess::AppendEncoderOutput(const char *bytes, int count) {
-  StdErrText.append(bytes, count);
-}
-
-std::optional<int> CopyProcess::RunEncoder(int trackNo, const QString &commandLine,
-                                           const TTrackRange &range, TCrc32Base *crc,
-                                           TEncoderRun &run) {
-  StdErrText.clear();
+std::optional<int> CopyProcess::RunEncoder(TTrackWork &work, const QString &commandLine,
+                                           TCrc32Base *crc, TEncoderRun &run) {
+  const int trackNo = work.TrackNo;
+  work.StdErrText.clear();
   if (!StartEncoder(commandLine, trackNo, run)) {
     return std::nullopt;
   }
   run.Feeder = std::make_unique<TWaveStreamWriteThread>(
-      run.Handles[StdInWrite], stream_.get(), static_cast<int>(range.FirstFrame),
-      static_cast<int>(range.FrameCount), crc,
-      [this](TWaveStreamWriteThread &, int frames) { AdvanceProgress(frames); });
+      run.Handles[StdInWrite], work.Input->FeedPieces(), crc,
+      [this, index = work.Index](TWaveStreamWriteThread &, int frames) {
+        AdvanceProgress(index, frames);
+      });
   run.Handles[StdInWrite] = -1;
   run.Feeder->StartedEvent.Wait();
 
@@ -98,7 +96,7 @@ std::optional<int> CopyProcess::RunEncoder(int trackNo, const QString &commandLi
 
   run.StdErrReader = std::make_unique<TStdPipe>(
       run.Handles[StdErrRead],
-      [this](TStdPipe &, const char *bytes, int count) { AppendEncoderOutput(bytes, count); },
+      [&work](TStdPipe &, const char *bytes, int count) { work.StdErrText.append(bytes, count); },
       kPipeReadBytes);
   run.Handles[StdErrRead] = -1;
   run.StdErrReader->StartedEvent.Wait();

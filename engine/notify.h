@@ -44,11 +44,13 @@ public:
   // The track node becomes "トラック %02d : <fileName>".
   virtual void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) = 0;
 
-  // The progress window: opened for a cue sheet (read-only while the window is open), a track
-  // selected with the length of its bar, both bars advanced, closed.
+  // The progress window: opened for a cue sheet (read-only while the window is open); a track
+  // enters work with the length of its bar, its frames done are added (to its bar and the whole
+  // sheet's), it leaves work; closed. Several tracks may be in work at once.
   virtual void OpenProgress(const TCueSheet &sheet) = 0;
   virtual void ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) = 0;
-  virtual void AdvanceProgress(int frames) = 0;
+  virtual void AdvanceProgress(int trackIndex, int frames) = 0;
+  virtual void EndTrackProgress(int trackIndex) = 0;
   virtual void CloseProgress() = 0;
 
   // An error that ended the batch thread before or between cue sheets (the standard error

@@ -39,8 +39,13 @@ QByteArray MakeWaveStreamHeader(const WaveStreamFormat &format, std::uint32_t sa
 TWaveStreamWriteThread::TWaveStreamWriteThread(int writeHandle, TWaveInputStream *stream,
                                                int startSample, int sampleCount, TCrc32Base *crc,
                                                ProgressHandler onProgress)
-    : WriteHandle(writeHandle), Stream(stream), StartSample(startSample), SampleCount(sampleCount),
-      Crc(crc), OnProgress(std::move(onProgress)) {
+    : TWaveStreamWriteThread(writeHandle, {TFeedPiece{stream, startSample, sampleCount}}, crc,
+                             std::move(onProgress)) {}
+
+TWaveStreamWriteThread::TWaveStreamWriteThread(int writeHandle, std::vector<TFeedPiece> pieces,
+                                               TCrc32Base *crc, ProgressHandler onProgress)
+    : WriteHandle(writeHandle), Pieces(std::move(pieces)), Crc(crc),
+      OnProgress(std::move(onProgress)) {
   if (WriteHandle < 0) {
     throw TError(str::_err_WSInvalidWH);
   }
@@ -62,20 +67,28 @@ void TWaveStreamWriteThread::run() {
 }
 
 int TWaveStreamWriteThread::Deliver() {
-  if (Stream == nullptr) {
+  if (Pieces.empty()) {
     return -1;
   }
-  const std::uint32_t end =
-      static_cast<std::uint32_t>(StartSample) + static_cast<std::uint32_t>(SampleCount);
-  if (end > static_cast<std::uint32_t>(Stream->SampleCount)) {
-    return 0;
+  std::uint32_t sampleCount = 0;
+  for (const TFeedPiece &piece : Pieces) {
+    if (piece.Stream == nullptr) {
+      return -1;
+    }
+    const std::uint32_t end = static_cast<std::uint32_t>(piece.StartSample) +
+                              static_cast<std::uint32_t>(piece.SampleCount);
+    if (end > static_cast<std::uint32_t>(piece.Stream->SampleCount)) {
+      return 0;
+    }
+    sampleCount += static_cast<std::uint32_t>(piece.SampleCount);
   }
-  const int blockAlign = Stream->Format.blockAlign;
+  const WaveStreamFormat &format = Pieces.front().Stream->Format;
+  const int blockAlign = format.blockAlign;
   if (blockAlign <= 0) {
     // No frame size: nothing can be cut into frames, and the encoder sees an empty input.
     return -1;
   }
-  const QByteArray header = MakeWaveStreamHeader(Stream->Format, SampleCount);
+  const QByteArray header = MakeWaveStreamHeader(format, sampleCount);
   if (WritePipe(WriteHandle, header.constData(), header.size()) != header.size()) {
     return 0;
   }
@@ -84,30 +97,35 @@ int TWaveStreamWriteThread::Deliver() {
   }
   std::vector<char> buffer(kWaveStreamBlockBytes);
   const int framesPerBlock = kWaveStreamBlockBytes / blockAlign;
-  int remaining = SampleCount;
-  while (remaining > 0 && !isInterruptionRequested()) {
-    const int want = std::min(remaining, framesPerBlock);
-    const int got = Stream->Read(buffer.data(), want);
-    const std::size_t bytes = static_cast<std::size_t>(std::max(got, 0)) * blockAlign;
-    // Frames read always reach the CRC, also when a short read stops the track here.
-    if (Crc != nullptr && bytes > 0) {
-      Crc->Update(buffer.data(), bytes);
+  for (const TFeedPiece &piece : Pieces) {
+    int remaining = piece.SampleCount;
+    while (remaining > 0 && !isInterruptionRequested()) {
+      const int want = std::min(remaining, framesPerBlock);
+      const int got = piece.Stream->Read(buffer.data(), want);
+      const std::size_t bytes = static_cast<std::size_t>(std::max(got, 0)) * blockAlign;
+      // Frames read always reach the CRC, also when a short read stops the track here.
+      if (Crc != nullptr && bytes > 0) {
+        Crc->Update(buffer.data(), bytes);
+      }
+      if (got != want) {
+        audioEnded_ = true;
+        return -1;
+      }
+      const std::int64_t written = WritePipe(WriteHandle, buffer.data(), bytes);
+      if (written <= 0) {
+        return -1;
+      }
+      if (OnProgress) {
+        OnProgress(*this, got);
+      }
+      if (static_cast<std::size_t>(written) < bytes) {
+        return -1;
+      }
+      remaining -= got;
     }
-    if (got != want) {
-      audioEnded_ = true;
-      break;
+    if (remaining != 0) {
+      return -1;
     }
-    const std::int64_t written = WritePipe(WriteHandle, buffer.data(), bytes);
-    if (written <= 0) {
-      break;
-    }
-    if (OnProgress) {
-      OnProgress(*this, got);
-    }
-    if (static_cast<std::size_t>(written) < bytes) {
-      break;
-    }
-    remaining -= got;
   }
-  return remaining == 0 ? 0 : -1;
+  return 0;
 }

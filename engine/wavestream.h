@@ -9,6 +9,7 @@
 #include <QThread>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TWaveInputStream;
 class TCrc32Base;
@@ -21,6 +22,13 @@ inline constexpr int kWaveStreamBlockBytes = 204800;
 // (32-bit products, as the stream is written).
 QByteArray MakeWaveStreamHeader(const WaveStreamFormat &format, std::uint32_t sampleCount);
 
+// One run of frames of one stream that the feeder delivers; the stream stands at StartSample.
+struct TFeedPiece {
+  TWaveInputStream *Stream = nullptr;
+  int StartSample = 0;
+  int SampleCount = 0;
+};
+
 class TWaveStreamWriteThread : public QThread {
 public:
   using ProgressHandler = std::function<void(TWaveStreamWriteThread &feeder, int frames)>;
@@ -30,6 +38,10 @@ public:
   // A missing handle raises _err_WSInvalidWH.
   TWaveStreamWriteThread(int writeHandle, TWaveInputStream *stream, int startSample,
                          int sampleCount, TCrc32Base *crc, ProgressHandler onProgress);
+  // The same for a track made of several pieces, delivered in order as one WAV stream in the
+  // first piece's format. Nothing is written when any piece lies beyond its stream.
+  TWaveStreamWriteThread(int writeHandle, std::vector<TFeedPiece> pieces, TCrc32Base *crc,
+                         ProgressHandler onProgress);
   ~TWaveStreamWriteThread() override;
 
   TEvent StartedEvent{TEvent::AutoReset};
@@ -47,9 +59,7 @@ private:
   int Deliver();
 
   int WriteHandle;
-  TWaveInputStream *Stream;
-  int StartSample;
-  int SampleCount;
+  std::vector<TFeedPiece> Pieces;
   TCrc32Base *Crc;
   ProgressHandler OnProgress;
   int result_ = 0;

@@ -82,6 +82,9 @@ public:
   bool CheckCRC;
   std::int32_t CRCType;
   QString CRCCaption;
+  // How many tracks are encoded at once: 0 chooses by the machine's processors, 1 is one track
+  // after the other, n at most n encoders.
+  std::int32_t ParallelTracks;
   // The encoding of cue sheets without a byte-order mark, when detection must not choose: an
   // encoding name or a Windows code-page number ("windows-1251", "932"); empty to detect.
   QString CueCodePage;

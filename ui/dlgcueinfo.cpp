@@ -30,7 +30,7 @@ public:
 
   void paint(QPainter *painter, const QStyleOptionViewItem &option,
              const QModelIndex &index) const override {
-    if (index.row() != dialog_.CurrentRow()) {
+    if (!dialog_.IsRowHighlighted(index.row())) {
       QStyleOptionViewItem plain = option;
       plain.state &= ~QStyle::State_Selected; // the highlight is the only marking of a row
       QStyledItemDelegate::paint(painter, plain, index);
@@ -201,9 +201,57 @@ void TDlgCueInfo::SelectTrackRow(int index) {
     lvwTrack->scrollToItem(lvwTrack->item(index, 0));
   // Repaint the rows whose highlight changed.
   for (int row : {old, index})
-    if (row >= 0 && row < lvwTrack->rowCount())
-      for (int c = 0; c < colCount; ++c)
-        lvwTrack->update(lvwTrack->model()->index(row, c));
+    RepaintRow(row);
+}
+
+void TDlgCueInfo::RepaintRow(int row) {
+  if (row >= 0 && row < lvwTrack->rowCount())
+    for (int c = 0; c < colCount; ++c)
+      lvwTrack->update(lvwTrack->model()->index(row, c));
+}
+
+bool TDlgCueInfo::IsRowHighlighted(int row) const {
+  return row == currentRow_ || inWork_.count(row) != 0;
+}
+
+void TDlgCueInfo::BeginTrack(int index, std::int64_t frames) {
+  inWork_[index] = TTrackBar{frames, 0};
+  RepaintRow(index);
+  FollowLowestTrack();
+}
+
+void TDlgCueInfo::AdvanceTrack(int index, std::int64_t frames) {
+  if (frames == 0)
+    return;
+  whole_ += frames;
+  prbWhole->setValue(std::min(prbWhole->maximum(), Scaled(whole_)));
+  const auto track = inWork_.find(index);
+  if (track == inWork_.end())
+    return;
+  track->second.Done += frames;
+  if (index == currentRow_) {
+    current_ = track->second.Done;
+    prbCurrent->setValue(std::min(prbCurrent->maximum(), Scaled(current_)));
+  }
+}
+
+void TDlgCueInfo::EndTrack(int index) {
+  if (inWork_.erase(index) == 0)
+    return;
+  RepaintRow(index);
+  FollowLowestTrack();
+}
+
+void TDlgCueInfo::FollowLowestTrack() {
+  if (inWork_.empty())
+    return;
+  const auto &[lowest, bar] = *inWork_.begin();
+  if (lowest == currentRow_)
+    return;
+  SelectTrackRow(lowest);
+  SetCurrentRange(bar.Frames);
+  current_ = bar.Done;
+  prbCurrent->setValue(std::min(prbCurrent->maximum(), Scaled(current_)));
 }
 
 void TDlgCueInfo::SetCurrentRange(std::int64_t frames) {

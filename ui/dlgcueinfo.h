@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <map>
 
 class QLineEdit;
 class QProgressBar;
@@ -41,6 +42,15 @@ public:
   void SetWholeRange(std::int64_t frames);
   void Advance(std::int64_t frames);
 
+  // Tracks in work, several at once: each is highlighted; "Current" shows the lowest-numbered
+  // one (the highlight of SelectTrackRow follows it), "Whole" counts the frames of all. A track
+  // that leaves work while none other is in work keeps its highlight, as one track at a time
+  // shows it until the next begins.
+  void BeginTrack(int index, std::int64_t frames);
+  void AdvanceTrack(int index, std::int64_t frames);
+  void EndTrack(int index);
+  bool IsRowHighlighted(int row) const;
+
   QLineEdit *ledTitle;
   QLineEdit *ledPerformer;
   QLineEdit *ledFile;
@@ -50,6 +60,13 @@ public:
   QTableWidget *lvwTrack;
 
 private:
+  struct TTrackBar {
+    std::int64_t Frames = 0, Done = 0;
+  };
+  void FollowLowestTrack();
+  void RepaintRow(int row);
+
+  std::map<int, TTrackBar> inWork_;
   int currentRow_ = -1;
   std::int64_t current_ = 0, whole_ = 0;
 };

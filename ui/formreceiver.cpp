@@ -72,13 +72,17 @@ void TFormMainReceiver::OpenProgress(const TCueSheet &sheet) {
 void TFormMainReceiver::ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) {
   if (progress_ == nullptr)
     return;
-  progress_->SelectTrackRow(trackIndex);
-  progress_->SetCurrentRange(trackFrames);
+  progress_->BeginTrack(trackIndex, trackFrames);
 }
 
-void TFormMainReceiver::AdvanceProgress(int frames) {
+void TFormMainReceiver::AdvanceProgress(int trackIndex, int frames) {
   if (progress_ != nullptr)
-    progress_->Advance(frames);
+    progress_->AdvanceTrack(trackIndex, frames);
+}
+
+void TFormMainReceiver::EndTrackProgress(int trackIndex) {
+  if (progress_ != nullptr)
+    progress_->EndTrack(trackIndex);
 }
 
 void TFormMainReceiver::CloseProgress() {

@@ -99,6 +99,24 @@ TEST(CliOptions, CodePageMustNameAConverter) {
   EXPECT_FALSE(ParseCliOptions({"--code-page"}, o, error));
 }
 
+TEST(CliOptions, JobsTakesAWholeNumberUpTo99) {
+  for (const auto &[text, jobs] : std::vector<std::pair<const char *, int>>{
+           {"0", 0}, {"1", 1}, {"4", 4}, {"99", 99}}) {
+    TCliOptions o;
+    QString error;
+    ASSERT_TRUE(ParseCliOptions({"--jobs", text, "--jobs", "7"}, o, error)) << text;
+    EXPECT_EQ(o.Jobs, jobs);
+  }
+  for (const char *text : {"-1", "100", "two", "1.5", ""}) {
+    TCliOptions o;
+    QString error;
+    EXPECT_FALSE(ParseCliOptions({"--jobs", text}, o, error)) << text;
+    EXPECT_EQ(error, str::Format(str::_msg_s_CliBadJobs, {text}));
+  }
+  TCliOptions o;
+  EXPECT_EQ(o.Jobs, -1);
+}
+
 TEST(CliOptions, RunModes) {
   struct Case {
     QStringList args;
@@ -125,7 +143,7 @@ TEST(CliOptions, RunModes) {
 TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
   const QString &help = str::_msg_CliHelp;
   const QStringList longOptions{"--dir",         "--file",    "--store",     "--ini",
-                                "--output-home", "--lame",    "--code-page", "--dry-run",
+                                "--output-home", "--lame",    "--code-page", "--jobs", "--dry-run",
                                 "--quiet",       "--verbose", "--help"};
   const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
                                "-q",  "-v",  "-h",  "/?",  "/A"};

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -59,13 +60,17 @@ public:
   }
   void SetTrackCaption(TLogHandle, int, const QString &) override {}
   void OpenProgress(const TCueSheet &) override { ++opened; }
-  void ShowTrackProgress(int trackIndex, std::uint32_t) override { currentTrack = trackIndex; }
-  void AdvanceProgress(int frames) override {
+  void ShowTrackProgress(int trackIndex, std::uint32_t) override {
+    currentTrack = trackIndex;
+    mostInWork = std::max(mostInWork, ++inWork);
+  }
+  void AdvanceProgress(int trackIndex, int frames) override {
     advanced += frames;
     if (onAdvance) {
-      onAdvance(currentTrack);
+      onAdvance(trackIndex);
     }
   }
+  void EndTrackProgress(int) override { --inWork; }
   void CloseProgress() override { ++closed; }
   void ShowEngineError(const QString &message) override { engineErrors.append(message); }
 
@@ -94,6 +99,7 @@ public:
     results.clear();
     opened = closed = 0;
     currentTrack = -1;
+    inWork = mostInWork = 0;
     advanced = 0;
     engineErrors.clear();
     onAdvance = nullptr;
@@ -104,6 +110,7 @@ public:
   QHash<TLogHandle, QList<int>> states;
   QHash<TLogHandle, QHash<int, bool>> results;
   int opened = 0, closed = 0, currentTrack = -1;
+  int inWork = 0, mostInWork = 0; // tracks between ShowTrackProgress and EndTrackProgress
   std::int64_t advanced = 0;
   QStringList engineErrors;
   std::function<void(int)> onAdvance;
@@ -176,6 +183,8 @@ protected:
     s.TagList = TSettings::DefaultTagList();
     s.CheckCRC = true;
     s.CRCType = 0;
+    // One track at a time unless a test says otherwise.
+    s.ParallelTracks = 1;
     s.LogCmdLine = true;
     s.LogID3Tag = true;
     s.OutputMP3DirSelection = 0;
@@ -730,4 +739,152 @@ TEST_F(ConversionTest, LongTitleGivesAShortenedNameAndTheWholeTag) {
   EXPECT_EQ(
       Probe(out_ + u'/' + OutputFiles()[0]).value("tags").toObject().value("title").toString(),
       title);
+}
+
+namespace {
+
+// Every report of a run in the order it arrived, times left out: the log lines with their
+// details, the states and the track results. The encoder names its output file, which lies in a
+// private directory of a name made up anew for every run.
+QStringList Transcript(const TRecorder &recorder) {
+  static const QRegularExpression tempFile(QStringLiteral("quarrow-[^/]+/[0-9]+"));
+  QStringList out;
+  for (const auto &l : recorder.lines) {
+    out.append(str::Format(QStringLiteral("%d/%d/%d %s {%s}"),
+                           {static_cast<int>(reinterpret_cast<quintptr>(l->File)), l->Track,
+                            l->Category, WithoutTimes({l->Text}).first(),
+                            l->Details.join(u'|').replace(tempFile, QStringLiteral("<temp>"))}));
+  }
+  for (auto file = recorder.states.begin(); file != recorder.states.end(); ++file) {
+    for (int state : file.value()) {
+      out.append(QStringLiteral("state %1").arg(state));
+    }
+  }
+  for (auto file = recorder.results.begin(); file != recorder.results.end(); ++file) {
+    for (auto track = file.value().begin(); track != file.value().end(); ++track) {
+      out.append(QStringLiteral("track %1: %2").arg(track.key()).arg(track.value()));
+    }
+  }
+  return out;
+}
+
+// Five uneven tracks of 130, 105, 145, 105 and 115 sectors, track 2 at compression level 2.
+QList<TTrackDef> UnevenTracks() {
+  QList<TTrackDef> tracks = TrackTwoWithLevel(QString());
+  tracks = {{QStringLiteral("一"), 0, 20},
+            {QStringLiteral("二"), 120, 130, tracks[1].Extra},
+            {QStringLiteral("三"), -1, 235},
+            {QStringLiteral("四"), 370, 380},
+            {QStringLiteral("五"), -1, 485}};
+  return tracks;
+}
+constexpr int kUnevenSectors = 600;
+
+} // namespace
+
+// Tracks in work at once change nothing a user can see: with a rejected option failing track 2
+// among them, four at a time give the same MP3 files byte for byte, the same reports in the same
+// order (times aside) and the same CRC line as one at a time, in each of the three CRC modes,
+// the verdict "一致" against a rip log of that value.
+TEST_F(ConversionTest, ParallelRunMatchesOneTrackAtATime) {
+  TOptionsRestore restore;
+  const QList<TTrackDef> tracks = UnevenTracks();
+  Settings().LevelTable[1] = TLevelEntry{QStringLiteral("--no-such-option"), 0};
+  const QString cue = MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true,
+                                tracks, kUnevenSectors);
+  const QString modes[] = {str::_log_CueFileInfoCRCModeNORM, str::_log_CueFileInfoCRCModeZSLR,
+                           str::_log_CueFileInfoCRCModeZSL};
+  const auto convert = [&](int places, QHash<QString, QByteArray> &files) {
+    Settings().ParallelTracks = places;
+    recorder_.Clear();
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    Run({cue});
+    for (const QString &name : OutputFiles()) {
+      files.insert(name, FileBytes(out_ + u'/' + name));
+    }
+    return Transcript(recorder_);
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    SCOPED_TRACE(mode);
+    Settings().CRCType = mode;
+    QFile::remove(in_ + QStringLiteral("/album/album.log"));
+    QHash<QString, QByteArray> ignored;
+    convert(4, ignored);
+    const QString crcHead = str::_log_sds_CueFileInfoCRC_Check.left(
+        str::_log_sds_CueFileInfoCRC_Check.indexOf(u'%'));
+    QString crcLine;
+    for (const QString &line : recorder_.Lines(Node(0), 0)) {
+      if (line.startsWith(crcHead)) {
+        crcLine = line;
+      }
+    }
+    ASSERT_FALSE(crcLine.isEmpty());
+    const QString value = crcLine.mid(crcLine.indexOf(u'[') + 1, 8);
+    ASSERT_TRUE(testsupport::WriteFileBytes(in_ + QStringLiteral("/album/album.log"),
+                                            "Copy CRC " + value.toLatin1() + "\r\n"));
+
+    QHash<QString, QByteArray> oneFiles, fourFiles;
+    const QStringList one = convert(1, oneFiles);
+    EXPECT_EQ(recorder_.mostInWork, 1);
+    const QStringList four = convert(4, fourFiles);
+    EXPECT_GT(recorder_.mostInWork, 1) << "the tracks never overlapped";
+    EXPECT_EQ(four, one);
+    EXPECT_EQ(fourFiles, oneFiles);
+    EXPECT_EQ(oneFiles.size(), 4);
+    EXPECT_EQ(recorder_.results[Node(0)].value(2, true), false);
+    for (int n : {1, 3, 4, 5}) {
+      EXPECT_EQ(recorder_.results[Node(0)].value(n), true) << n;
+    }
+    EXPECT_TRUE(recorder_.Lines(Node(0), 0).contains(
+        str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                    {str::_log_CueFileInfoCRC_CheckOK, value.toUInt(nullptr, 16), modes[mode]})))
+        << recorder_.Lines(Node(0), 0).join(u'|').toStdString();
+    if (mode == 0) {
+      const QByteArray pcm = FileBytes(in_ + QStringLiteral("/album/album.wav")).mid(44);
+      EXPECT_TRUE(recorder_.Lines(Node(0), 0)
+                      .contains(CrcLine(pcm, str::_log_CueFileInfoCRC_CheckOK)));
+    }
+    EXPECT_TRUE(TempLeftovers().isEmpty());
+  }
+}
+
+// A break while three tracks are in work stops all three as a break stops one: each ends failed
+// with "ユーザによる処理中止", no later track starts, nothing stands under a final name, the
+// CRC line is still written and the next cue sheet is not visited.
+TEST_F(ConversionTest, BreakStopsEveryTrackInWork) {
+  Settings().ParallelTracks = 3;
+  // Every track spans several feeder blocks, so the break finds all three being fed.
+  const QList<TTrackDef> tracks = {{QStringLiteral("一"), 0, 0},
+                                   {QStringLiteral("二"), -1, 300},
+                                   {QStringLiteral("三"), -1, 600},
+                                   {QStringLiteral("四"), -1, 900},
+                                   {QStringLiteral("五"), -1, 1200}};
+  const QString first =
+      MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true, tracks, 1500);
+  const QString second = MakeAlbum(QStringLiteral("next"));
+  bool broke = false;
+  recorder_.onAdvance = [&](int track) {
+    if (track == 2 && !broke) {
+      broke = true;
+      batch_->RequestBreak();
+    }
+  };
+  Run({first, second});
+  ASSERT_TRUE(broke);
+  EXPECT_EQ(recorder_.states[Node(0)], (QList<int>{7, 8}));
+  EXPECT_TRUE(recorder_.states[Node(1)].isEmpty());
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(recorder_.results[Node(0)].value(n, true), false) << n;
+    EXPECT_TRUE(recorder_.Lines(Node(0), n).contains(str::_log_Breaked)) << n;
+  }
+  EXPECT_TRUE(recorder_.Lines(Node(0), 4).isEmpty());
+  EXPECT_TRUE(recorder_.Lines(Node(0), 5).isEmpty());
+  const QStringList info = recorder_.Lines(Node(0), 0);
+  ASSERT_GE(info.size(), 2);
+  EXPECT_TRUE(info[info.size() - 2].startsWith(
+      str::_log_sds_CueFileInfoCRC_Check.left(str::_log_sds_CueFileInfoCRC_Check.indexOf(u'%'))));
+  EXPECT_TRUE(OutputFiles().isEmpty()) << OutputFiles().join(u'|').toStdString();
+  EXPECT_TRUE(TempLeftovers().isEmpty());
+  EXPECT_EQ(recorder_.inWork, 0);
 }

@@ -110,6 +110,40 @@ TEST_F(DialogTest, CueInfoRowsHighlightAndBars) {
   EXPECT_GT(dialog.prbWhole->value(), 0);
   dialog.Advance(2000000000);
   EXPECT_EQ(dialog.prbCurrent->value(), dialog.prbCurrent->maximum()); // never past the end
+
+  // Several tracks in work: all highlighted, Current follows the lowest-numbered, Whole counts
+  // the frames of all; the last track to leave keeps its highlight.
+  const auto painted = [&](int row) {
+    QApplication::processEvents();
+    dialog.lvwTrack->scrollToItem(dialog.lvwTrack->item(row, 0));
+    const QRect r = dialog.lvwTrack->visualItemRect(dialog.lvwTrack->item(row, 1));
+    return dialog.lvwTrack->viewport()->grab().toImage().pixelColor(r.right() - 3,
+                                                                    r.center().y()) ==
+           QColor(0, 0, 255);
+  };
+  dialog.SetWholeRange(588 * 300);
+  dialog.BeginTrack(2, 588 * 100);
+  dialog.BeginTrack(3, 588 * 200);
+  dialog.AdvanceTrack(3, 588 * 50);
+  EXPECT_EQ(dialog.CurrentRow(), 2);
+  EXPECT_TRUE(dialog.IsRowHighlighted(2) && dialog.IsRowHighlighted(3));
+  EXPECT_FALSE(dialog.IsRowHighlighted(4));
+  EXPECT_TRUE(painted(2));
+  EXPECT_TRUE(painted(3));
+  EXPECT_EQ(dialog.prbCurrent->value(), 0);
+  EXPECT_EQ(dialog.prbWhole->value(), 50);
+  dialog.AdvanceTrack(2, 588 * 100);
+  EXPECT_EQ(dialog.prbCurrent->value(), dialog.prbCurrent->maximum());
+  dialog.EndTrack(2);
+  EXPECT_EQ(dialog.CurrentRow(), 3);
+  EXPECT_FALSE(dialog.IsRowHighlighted(2));
+  EXPECT_FALSE(painted(2));
+  EXPECT_EQ(dialog.prbCurrent->maximum(), 200);
+  EXPECT_EQ(dialog.prbCurrent->value(), 50);
+  EXPECT_EQ(dialog.prbWhole->value(), 150);
+  dialog.EndTrack(3);
+  EXPECT_EQ(dialog.CurrentRow(), 3);
+  EXPECT_TRUE(painted(3));
 }
 
 TEST_F(DialogTest, PluginTreeAndPagesOfTheRealPlugins) {

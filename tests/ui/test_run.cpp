@@ -70,6 +70,8 @@ protected:
   void Configure() {
     TSettingsWriteGuard guard(Settings().Lock());
     Settings().LamePath = QStringLiteral("/usr/bin/lame");
+    // The break test follows one track after the other.
+    Settings().ParallelTracks = 1;
     Settings().OutputHomeDirSelection = 1;
     Settings().OutputHomeDirName = dir_.filePath(QStringLiteral("out"));
     Settings().LogDirName = dir_.filePath(QStringLiteral("logs"));

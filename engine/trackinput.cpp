@@ -1,0 +1,73 @@
+// The streams of one track in work.
+#include "engine/trackinput.h"
+
+#include "engine/trackread.h"
+#include "messages/error.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "plugins/waveinputstream.h"
+#include "plugins/wavestreammanager.h"
+
+#include <QFileInfo>
+
+namespace {
+
+std::unique_ptr<TWaveInputStream> OpenPieceStream(TWaveStreamManager &manager,
+                                                  const QString &fileName) {
+  std::unique_ptr<TWaveInputStream> stream = manager.OpenInputStream(fileName);
+  if (!stream) {
+    throw TError(str::Format(str::_err_s_WaveStreamNoPlugin, {QFileInfo(fileName).fileName()}));
+  }
+  return stream;
+}
+
+} // namespace
+
+TTrackInput::TTrackInput(TWaveStreamManager &manager, const TTrackAudio &audio) {
+  for (const TAudioSegment &segment : audio) {
+    TPiece piece{segment, OpenPieceStream(manager, segment.FileName)};
+    if (!PositionStream(*piece.Stream, segment.FirstFrame)) {
+      throw TError(str::Format(str::_err_d_WSSeekError, {segment.FirstFrame}));
+    }
+    pieces_.push_back(std::move(piece));
+  }
+}
+
+TTrackInput::~TTrackInput() = default;
+
+std::vector<TFeedPiece> TTrackInput::FeedPieces() const {
+  std::vector<TFeedPiece> feed;
+  for (const TPiece &piece : pieces_) {
+    feed.push_back({piece.Stream.get(), static_cast<int>(piece.Segment.FirstFrame),
+                    static_cast<int>(piece.Segment.FrameCount)});
+  }
+  return feed;
+}
+
+std::uint32_t TTrackInput::ReadRest(TCrc32Base *crc, bool audioEnded) {
+  if (crc == nullptr && !audioEnded) {
+    return 0;
+  }
+  std::uint32_t missing = 0;
+  for (TPiece &piece : pieces_) {
+    TWaveInputStream &stream = *piece.Stream;
+    const std::uint32_t end = piece.Segment.FirstFrame + piece.Segment.FrameCount;
+    if (ReadThrough(stream, end, crc)) {
+      continue;
+    }
+    const std::uint32_t reached = stream.Position();
+    if (reached >= end ||
+        (stream.SampleCount >= 0 && reached >= static_cast<std::uint32_t>(stream.SampleCount))) {
+      continue;
+    }
+    missing += end - reached;
+  }
+  return missing;
+}
+
+void TTrackInput::CheckReadable(TWaveStreamManager &manager,
+                                const std::vector<QString> &fileNames) {
+  for (const QString &fileName : fileNames) {
+    OpenPieceStream(manager, fileName);
+  }
+}
