@@ -105,7 +105,9 @@ void WAVESTREAM_CALL GetCaps(WaveStreamCaps *caps) {
     return;
   CopyText(caps->name, sizeof caps->name, strape::_txt_caps_name);
   caps->version = 80;
-  caps->flags = WAVESTREAM_CAPS_CONFIG | WAVESTREAM_CAPS_ABOUT;
+  // Each stream has a codec object of its own; only the table of live handles is shared.
+  caps->flags =
+      WAVESTREAM_CAPS_CONFIG | WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_INDEPENDENT_STREAMS;
 }
 
 int WAVESTREAM_CALL GetFileTypeCount(void) {

@@ -44,6 +44,22 @@ TInputStream *StreamOf(WaveStreamHandle h) {
   return Streams().count(stream) ? stream : nullptr;
 }
 
+// Runs body on the live stream behind h; failure for any other handle and whatever body throws.
+// Only the lookup holds the lock: the streams are independent (the host never closes a handle
+// while a call for it runs), so different files decode at the same time.
+template <typename R, typename Body> R OnStream(R failure, WaveStreamHandle h, Body body) {
+  try {
+    TInputStream *stream;
+    {
+      std::lock_guard guard(StreamsLock());
+      stream = StreamOf(h);
+    }
+    return stream ? body(*stream) : failure;
+  } catch (...) {
+    return failure;
+  }
+}
+
 // Runs body under the lock; whatever it throws becomes the failure value.
 template <typename R, typename Body> R Guarded(R failure, Body body) {
   try {
@@ -97,7 +113,7 @@ WAVESTREAM_EXPORT void WAVESTREAM_CALL GetCaps(WaveStreamCaps *caps) {
   std::memset(caps, 0, sizeof *caps);
   CopyText(caps->name, InputPlugin().Name);
   caps->version = InputPlugin().Version;
-  caps->flags = WAVESTREAM_CAPS_ABOUT;
+  caps->flags = WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_INDEPENDENT_STREAMS;
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetFileTypeCount(void) {
@@ -122,34 +138,36 @@ WAVESTREAM_EXPORT WaveStreamHandle WAVESTREAM_CALL OpenStream(const char *fileNa
   const TInputFileType *type = TypeOf(fileName);
   if (!type || !IsRegularFile(fileName))
     return nullptr;
-  return Guarded<WaveStreamHandle>(nullptr, [&]() -> WaveStreamHandle {
+  try {
+    // The decoder opens outside the lock; only its registration takes it.
     std::unique_ptr<TInputStream> stream = InputPlugin().Open(fileName, *type);
     if (!stream || !IsDeliverable(*stream))
       return nullptr;
     if (format)
       *format = stream->Format();
+    std::lock_guard guard(StreamsLock());
     Streams().insert(stream.get());
     return stream.release();
-  });
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL Seek(WaveStreamHandle h, uint32_t position) {
-  return Guarded(-1, [&] {
-    TInputStream *stream = StreamOf(h);
-    if (!stream || position >= static_cast<uint32_t>(stream->SampleCount()))
+  return OnStream(-1, h, [&](TInputStream &stream) {
+    if (position >= static_cast<uint32_t>(stream.SampleCount()))
       return -1;
-    return stream->Seek(position) ? stream->Position() : -1;
+    return stream.Seek(position) ? stream.Position() : -1;
   });
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL Read(WaveStreamHandle h, void *buffer, int frames) {
-  return Guarded(-1, [&] {
-    TInputStream *stream = StreamOf(h);
-    if (!stream || !buffer)
+  return OnStream(-1, h, [&](TInputStream &stream) {
+    if (!buffer)
       return -1;
-    if (frames <= 0 || stream->Position() >= stream->SampleCount())
+    if (frames <= 0 || stream.Position() >= stream.SampleCount())
       return 0;
-    return stream->Read(buffer, frames);
+    return stream.Read(buffer, frames);
   });
 }
 
@@ -165,27 +183,20 @@ WAVESTREAM_EXPORT int WAVESTREAM_CALL CloseStream(WaveStreamHandle h) {
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetWaveFormat(WaveStreamHandle h, WaveStreamFormat *format) {
-  return Guarded(0, [&] {
-    TInputStream *stream = StreamOf(h);
-    if (!stream || !format)
+  return OnStream(0, h, [&](TInputStream &stream) {
+    if (!format)
       return 0;
-    *format = stream->Format();
+    *format = stream.Format();
     return 1;
   });
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetSampleCount(WaveStreamHandle h) {
-  return Guarded(-1, [&] {
-    TInputStream *stream = StreamOf(h);
-    return stream ? stream->SampleCount() : -1;
-  });
+  return OnStream(-1, h, [](TInputStream &stream) { return stream.SampleCount(); });
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetPosition(WaveStreamHandle h) {
-  return Guarded(-1, [&] {
-    TInputStream *stream = StreamOf(h);
-    return stream ? stream->Position() : -1;
-  });
+  return OnStream(-1, h, [](TInputStream &stream) { return stream.Position(); });
 }
 
 WAVESTREAM_EXPORT void WAVESTREAM_CALL AboutDlg(WaveStreamWindow parent) {

@@ -40,15 +40,29 @@ TWavStream *StreamOf(WaveStreamHandle h) {
   return Streams().count(stream) ? stream : nullptr;
 }
 
-template <typename T> T *StreamAs(WaveStreamHandle h) {
-  return dynamic_cast<T *>(StreamOf(h));
-}
-
 WaveStreamHandle Register(std::unique_ptr<TWavStream> stream) {
   if (!stream)
     return nullptr;
+  std::lock_guard guard(StreamsLock());
   Streams().insert(stream.get());
   return stream.release();
+}
+
+// Runs body on the live stream of type T behind h; failure for any other handle and whatever
+// body throws. Only the lookup holds the lock: the streams are independent (the host never
+// closes a handle while a call for it runs), so reads of different files overlap.
+template <typename T, typename R, typename Body>
+R OnStream(R failure, WaveStreamHandle h, Body body) {
+  try {
+    T *stream;
+    {
+      std::lock_guard guard(StreamsLock());
+      stream = dynamic_cast<T *>(StreamOf(h));
+    }
+    return stream ? body(*stream) : failure;
+  } catch (...) {
+    return failure;
+  }
 }
 
 // Runs body under the lock; whatever it throws becomes the failure value.
@@ -69,7 +83,7 @@ WAVESTREAM_EXPORT void WAVESTREAM_CALL GetCaps(WaveStreamCaps *caps) {
   std::memset(caps, 0, sizeof *caps);
   CopyText(caps->name, strwav::_wav_PluginName);
   caps->version = kVersion;
-  caps->flags = 0;
+  caps->flags = WAVESTREAM_CAPS_INDEPENDENT_STREAMS;
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetFileTypeCount(void) {
@@ -90,27 +104,26 @@ WAVESTREAM_EXPORT WaveStreamHandle WAVESTREAM_CALL OpenStream(const char *fileNa
                                                               WaveStreamFormat *format) {
   if (!fileName || !*fileName)
     return nullptr;
-  return Guarded<WaveStreamHandle>(nullptr, [&]() -> WaveStreamHandle {
+  try {
     std::unique_ptr<TWavReader> reader = TWavReader::Open(fileName);
     if (reader && format)
       *format = reader->Format();
     return Register(std::move(reader));
-  });
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL Seek(WaveStreamHandle h, uint32_t position) {
-  return Guarded(-1, [&] {
-    TWavReader *reader = StreamAs<TWavReader>(h);
-    return reader && reader->Seek(position) ? reader->Position() : -1;
-  });
+  return OnStream<TWavReader>(
+      -1, h, [&](TWavReader &reader) { return reader.Seek(position) ? reader.Position() : -1; });
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL Read(WaveStreamHandle h, void *buffer, int frames) {
-  return Guarded(-1, [&] {
-    TWavReader *reader = StreamAs<TWavReader>(h);
-    if (!reader || (!buffer && frames > 0))
+  return OnStream<TWavReader>(-1, h, [&](TWavReader &reader) {
+    if (!buffer && frames > 0)
       return -1;
-    return reader->Read(buffer, frames);
+    return reader.Read(buffer, frames);
   });
 }
 
@@ -119,15 +132,16 @@ WAVESTREAM_EXPORT WaveStreamHandle WAVESTREAM_CALL CreateStream(const char *file
                                                                 int overwrite) {
   if (!fileName || !*fileName || !format)
     return nullptr;
-  return Guarded<WaveStreamHandle>(
-      nullptr, [&] { return Register(TWavWriter::Create(fileName, *format, overwrite != 0)); });
+  try {
+    return Register(TWavWriter::Create(fileName, *format, overwrite != 0));
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL Write(WaveStreamHandle h, const void *buffer, int frames) {
-  return Guarded(-1, [&] {
-    TWavWriter *writer = StreamAs<TWavWriter>(h);
-    return writer ? writer->Write(buffer, frames) : -1;
-  });
+  return OnStream<TWavWriter>(-1, h,
+                              [&](TWavWriter &writer) { return writer.Write(buffer, frames); });
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL CloseStream(WaveStreamHandle h) {
@@ -142,27 +156,20 @@ WAVESTREAM_EXPORT int WAVESTREAM_CALL CloseStream(WaveStreamHandle h) {
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetWaveFormat(WaveStreamHandle h, WaveStreamFormat *format) {
-  return Guarded(0, [&] {
-    TWavStream *stream = StreamOf(h);
-    if (!stream || !format)
+  return OnStream<TWavStream>(0, h, [&](TWavStream &stream) {
+    if (!format)
       return 0;
-    *format = stream->Format();
+    *format = stream.Format();
     return 1;
   });
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetSampleCount(WaveStreamHandle h) {
-  return Guarded(-1, [&] {
-    TWavStream *stream = StreamOf(h);
-    return stream ? stream->SampleCount() : -1;
-  });
+  return OnStream<TWavStream>(-1, h, [](TWavStream &stream) { return stream.SampleCount(); });
 }
 
 WAVESTREAM_EXPORT int WAVESTREAM_CALL GetPosition(WaveStreamHandle h) {
-  return Guarded(-1, [&] {
-    TWavStream *stream = StreamOf(h);
-    return stream ? stream->Position() : -1;
-  });
+  return OnStream<TWavStream>(-1, h, [](TWavStream &stream) { return stream.Position(); });
 }
 
 // Streams a caller forgot to close are completed and released when the library goes away.

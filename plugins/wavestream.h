@@ -19,8 +19,9 @@
 //   handle first checks that it is one of its own (not null, recognisably its record) and
 //   returns its failure value otherwise.
 // - Threads: the host calls discovery and every stream function under one lock per plug-in, so
-//   no two of them overlap inside one plug-in; successive calls for one handle may come from
-//   different threads, so a plug-in keeps no per-thread stream state. AboutDlg and ConfigDlg
+//   no two of them overlap inside one plug-in, unless the plug-in declares its streams
+//   independent (WAVESTREAM_CAPS_INDEPENDENT_STREAMS); successive calls for one handle may come
+//   from different threads, so a plug-in keeps no per-thread stream state. AboutDlg and ConfigDlg
 //   are called from the user-interface thread without that lock.
 //
 // A plug-in defines WAVESTREAM_PLUGIN before including this file to get the declarations of the
@@ -55,11 +56,18 @@
 #define WAVESTREAM_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
 #endif
 
-// Capabilities flags (WaveStreamCaps.flags). Bits 0 to 29 are reserved: a plug-in sets them to
+// Capabilities flags (WaveStreamCaps.flags). Bits 0 to 28 are reserved: a plug-in sets them to
 // 0 and the host masks them off.
 #define WAVESTREAM_CAPS_CONFIG 0x80000000u // has a settings page: exports ConfigDlg
 #define WAVESTREAM_CAPS_ABOUT 0x40000000u  // has an about page: exports AboutDlg
-#define WAVESTREAM_CAPS_MASK 0xC0000000u
+// The plug-in's streams are independent of each other: the host may call Seek, Read, Write,
+// GetWaveFormat, GetSampleCount and GetPosition for different handles at the same time, from
+// different threads. It still never makes two calls for one handle at once, never closes a
+// handle while a call for it runs, and makes discovery, OpenStream, CreateStream and
+// CloseStream one at a time, overlapping no other call. Without this bit every call is made
+// one at a time.
+#define WAVESTREAM_CAPS_INDEPENDENT_STREAMS 0x20000000u
+#define WAVESTREAM_CAPS_MASK 0xE0000000u
 
 // File type flags (WaveStreamFileType.flags). Other bits are reserved (0), ignored by the host.
 #define WAVESTREAM_TYPE_INPUT 0x1u  // files of this type can be read

@@ -136,7 +136,18 @@ void TWaveStreamPI::Bind() {
     throw TError(str::Format(str::_err_s_WSInvalidPlugin, {Path()}));
 }
 
+template <typename R, typename Fn>
+R TWaveStreamPI::StreamCall(WaveStreamHandle handle, R failure, Fn call) {
+  if (HasIndependentStreams()) {
+    std::shared_lock guard(streamsLock_);
+    return OpenHandles_.contains(handle) ? call() : failure;
+  }
+  TPluginLock guard(*this);
+  return OpenHandles_.contains(handle) ? call() : failure;
+}
+
 WaveStreamHandle TWaveStreamPI::OpenHandle(const QString &fileName, WaveStreamFormat *format) {
+  std::unique_lock streams(streamsLock_);
   TPluginLock guard(*this);
   if (!OpenStream_)
     throw TError(str::Format(str::_err_s_WSNoInputFunction, {QFileInfo(Path()).fileName()}));
@@ -149,27 +160,25 @@ WaveStreamHandle TWaveStreamPI::OpenHandle(const QString &fileName, WaveStreamFo
 }
 
 int TWaveStreamPI::ReadHandle(WaveStreamHandle handle, void *buffer, int frames) {
-  TPluginLock guard(*this);
-  if (!Read_ || !OpenHandles_.contains(handle))
+  if (!Read_)
     return -1;
-  return Read_(handle, buffer, frames);
+  return StreamCall(handle, -1, [&] { return Read_(handle, buffer, frames); });
 }
 
 int TWaveStreamPI::SeekHandle(WaveStreamHandle handle, std::uint32_t position) {
-  TPluginLock guard(*this);
-  if (!Seek_ || !OpenHandles_.contains(handle))
+  if (!Seek_)
     return -1;
-  return Seek_(handle, position);
+  return StreamCall(handle, -1, [&] { return Seek_(handle, position); });
 }
 
 int TWaveStreamPI::SampleCountOf(WaveStreamHandle handle) {
-  TPluginLock guard(*this);
-  if (!GetSampleCount_ || !OpenHandles_.contains(handle))
+  if (!GetSampleCount_)
     return -1;
-  return GetSampleCount_(handle);
+  return StreamCall(handle, -1, [&] { return GetSampleCount_(handle); });
 }
 
 void TWaveStreamPI::CloseHandle(WaveStreamHandle handle) {
+  std::unique_lock streams(streamsLock_);
   TPluginLock guard(*this);
   const qsizetype index = OpenHandles_.indexOf(handle);
   if (index < 0)

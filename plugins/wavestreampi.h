@@ -1,6 +1,9 @@
 // TWaveStreamPI: one wave-stream plug-in. Discovers its name and file types when constructed,
 // binds its stream entry points on demand and keeps the handles it opened. Every call into the
-// library except the about and settings pages runs under the plug-in's lock.
+// library except the about and settings pages runs under the plug-in's lock; for a plug-in that
+// declares its streams independent, the calls for one open stream run under the shared side of
+// its stream lock instead (opening and closing take the exclusive side), so that tracks read
+// different streams of it at the same time.
 #pragma once
 
 #include "plugins/iplugin.h"
@@ -9,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <shared_mutex>
 
 // One file type a plug-in registered: its extension (with the period), description and type
 // flags (WAVESTREAM_TYPE_INPUT / _OUTPUT only).
@@ -52,6 +56,8 @@ public:
   int TypeFlagsFor(const QString &fileName);
   bool CanRead(const QString &fileName);
 
+  // The plug-in declared WAVESTREAM_CAPS_INDEPENDENT_STREAMS.
+  bool HasIndependentStreams() const { return (Flags_ & WAVESTREAM_CAPS_INDEPENDENT_STREAMS) != 0; }
   bool HasAbout() const { return (Flags_ & WAVESTREAM_CAPS_ABOUT) != 0; }
   bool HasConfig() const { return (Flags_ & WAVESTREAM_CAPS_CONFIG) != 0; }
   // Show the plug-in's about or settings page with parent (the native id of the caller's window,
@@ -74,12 +80,16 @@ private:
     return reinterpret_cast<Fn>(Symbol(name));
   }
   void ClearEntryPoints();
+  // Runs call when handle is open here, under the lock a call for one stream takes; failure
+  // otherwise.
+  template <typename R, typename Fn> R StreamCall(WaveStreamHandle handle, R failure, Fn call);
 
   QString Name_;
   std::uint16_t Version_ = 0;
   std::uint32_t Flags_ = 0;
   QList<TWaveStreamFileTypeLine> FileTypes_;
   QList<WaveStreamHandle> OpenHandles_;
+  std::shared_mutex streamsLock_; // see the first comment
 
   WaveStreamOpenStreamFn OpenStream_ = nullptr;
   WaveStreamSeekFn Seek_ = nullptr;

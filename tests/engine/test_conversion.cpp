@@ -3,6 +3,7 @@
 // encoder stands in only where the encoder must fail.
 #include "crc/crctable.h"
 #include "cuesheet/cuesheet.h"
+#include "engine/batchsetup.h"
 #include "engine/mkmp3.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -739,6 +740,19 @@ TEST_F(ConversionTest, LongTitleGivesAShortenedNameAndTheWholeTag) {
   EXPECT_EQ(
       Probe(out_ + u'/' + OutputFiles()[0]).value("tags").toObject().value("title").toString(),
       title);
+}
+
+// ParallelTracks as the run takes it: the value itself up to 99; 0, and nonsense below it, twice
+// the processors plus one.
+TEST(ParallelTracks, SettingToTrackCount) {
+  const int automatic = 2 * std::max(1, QThread::idealThreadCount()) + 1;
+  const int saved = Settings().ParallelTracks;
+  for (const auto &[setting, count] : std::vector<std::pair<int, int>>{
+           {1, 1}, {4, 4}, {99, 99}, {100, 99}, {0, automatic}, {-3, automatic}}) {
+    Settings().ParallelTracks = setting;
+    EXPECT_EQ(ReadParallelTracks(), count) << setting;
+  }
+  Settings().ParallelTracks = saved;
 }
 
 namespace {

@@ -57,7 +57,7 @@ TEST_F(KplApe, DescribesItselfAndItsFileType) {
   for (size_t i = std::strlen(caps.name); i < sizeof caps.name; ++i)
     ASSERT_EQ(caps.name[i], 0) << "the rest of the field is NUL-filled";
   EXPECT_EQ(+caps.version, 80);
-  EXPECT_EQ(+caps.flags, 0xC0000000u);
+  EXPECT_EQ(+caps.flags, 0xE0000000u);
   P().GetCaps(nullptr);
 
   EXPECT_EQ(P().GetFileTypeCount(), 1);

@@ -93,7 +93,7 @@ TEST_F(Kplffmpeg, DescribesItselfAndItsTypes) {
   WaveStreamCaps caps{};
   P().GetCaps(&caps);
   EXPECT_STREQ(caps.name, "FFmpeg Lossless Wave Stream");
-  EXPECT_EQ(+caps.flags, WAVESTREAM_CAPS_ABOUT);
+  EXPECT_EQ(+caps.flags, WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_INDEPENDENT_STREAMS);
   const std::pair<const char *, const char *> types[] = {{".tta", "TTA (True Audio) File"},
                                                          {".m4a", "Apple Lossless (ALAC) File"},
                                                          {".w64", "Sony Wave64 File"},

@@ -84,7 +84,7 @@ TEST_F(Kplflac, DescribesItself) {
   WaveStreamCaps caps{};
   P().GetCaps(&caps);
   EXPECT_STREQ(caps.name, "FLAC Wave Stream");
-  EXPECT_EQ(+caps.flags, WAVESTREAM_CAPS_ABOUT);
+  EXPECT_EQ(+caps.flags, WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_INDEPENDENT_STREAMS);
   ASSERT_EQ(P().GetFileTypeCount(), 1);
   WaveStreamFileType type{};
   ASSERT_EQ(P().GetFileTypeInfo(0, &type), 1);

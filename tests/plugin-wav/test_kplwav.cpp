@@ -96,7 +96,7 @@ TEST_F(Kplwav, DescribesItselfAsOneWavTypeForInputAndOutput) {
   std::memset(&caps, 0xAB, sizeof caps);
   api.GetCaps(&caps);
   EXPECT_STREQ(caps.name, "RIFF WAVE Wave Stream");
-  EXPECT_EQ(+caps.flags, 0u) << "no about or settings page";
+  EXPECT_EQ(+caps.flags, WAVESTREAM_CAPS_INDEPENDENT_STREAMS) << "no about or settings page";
   for (std::size_t i = std::strlen(caps.name); i < sizeof caps.name; ++i)
     EXPECT_EQ(caps.name[i], '\0') << "field NUL-filled after the text";
   EXPECT_EQ(api.Symbol("AboutDlg"), nullptr);

@@ -370,6 +370,22 @@ TEST_F(settings_object, CueCodePageIsASystemKey) {
   EXPECT_EQ(loaded->CueCodePage, QStringLiteral("windows-1251"));
 }
 
+// How many tracks are encoded at once is a system key, 0 (chosen by the machine) by default.
+TEST_F(settings_object, ParallelTracksIsASystemKey) {
+  auto s = Make();
+  s->Load();
+  EXPECT_EQ(s->ParallelTracks, 0);
+  s->ParallelTracks = 3;
+  s->Save();
+  const QByteArray text = ReadAll(IniPath());
+  const qsizetype key = text.indexOf("\nParallelTracks=3\n");
+  EXPECT_GT(key, text.indexOf("[System]"));
+  EXPECT_LT(key, text.indexOf("[Lame]"));
+  auto loaded = Make();
+  loaded->Load();
+  EXPECT_EQ(loaded->ParallelTracks, 3);
+}
+
 TEST_F(settings_object, LoadAndSaveTakeTheExclusiveSide) {
   using namespace std::chrono_literals;
   auto s = Make();

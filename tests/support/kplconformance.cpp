@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 std::string KplConformanceName(const ::testing::TestParamInfo<TKplConformance> &info) {
   return info.param.Name;
@@ -257,6 +258,40 @@ TEST_P(KplConformance, KeepsOnePositionPerStream) {
   ASSERT_EQ(P().Read(a, fa.data(), 5), 5) << "closing one stream leaves the other";
   EXPECT_TRUE(QByteArray(fa.data(), 5 * align_) == FramesAt(5, 5));
   EXPECT_EQ(P().CloseStream(a), 1);
+}
+
+// A plug-in that declares its streams independent delivers every stream exactly while several
+// threads read different streams of it at once, as tracks in work do.
+TEST_P(KplConformance, IndependentStreamsReadAtTheSameTime) {
+  WaveStreamCaps caps{};
+  P().GetCaps(&caps);
+  if ((caps.flags & WAVESTREAM_CAPS_INDEPENDENT_STREAMS) == 0) {
+    GTEST_SKIP() << "its calls are made one at a time";
+  }
+  constexpr int kStreams = 3;
+  WaveStreamHandle handles[kStreams];
+  for (WaveStreamHandle &h : handles) {
+    h = P().OpenStream(sample_.Path.c_str(), nullptr);
+    ASSERT_NE(h, nullptr);
+  }
+  QByteArray read[kStreams];
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kStreams; ++i) {
+    readers.emplace_back([&, i] {
+      std::vector<char> block(static_cast<std::size_t>(1000 + i) * align_);
+      int got;
+      while ((got = P().Read(handles[i], block.data(), 1000 + i)) > 0) {
+        read[i].append(block.data(), got * align_);
+      }
+    });
+  }
+  for (std::thread &reader : readers) {
+    reader.join();
+  }
+  for (int i = 0; i < kStreams; ++i) {
+    EXPECT_TRUE(read[i] == sample_.Frames) << "stream " << i;
+    EXPECT_EQ(P().CloseStream(handles[i]), 1);
+  }
 }
 
 TEST_P(KplConformance, RefusesWhatItCannotRead) {
