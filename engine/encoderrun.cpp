@@ -21,6 +21,12 @@ enum : int {
   StdErrWrite = 5
 };
 
+// The encoder's input pipe is made this large where the system allows it. The encoder drains it
+// 4 KiB at a time; with the default 64 KiB the feeder is woken for nearly every read, and an
+// album costs about a tenth more processor time than lame reading a file. A 1 MiB pipe halves
+// that overhead (256 KiB does about as well; the bigger size is the one that measured best).
+constexpr int kEncoderInputPipeBytes = 1 << 20;
+
 // The reader threads ask this many bytes per read.
 constexpr int kPipeReadBytes = 2048;
 
@@ -56,6 +62,9 @@ bool CopyProcess::StartEncoder(const QString &commandLine, int trackNo, TEncoder
       }
       run.Handles[2 * pipe] = ends.Read;
       run.Handles[2 * pipe + 1] = ends.Write;
+    }
+    if (kEncoderInputPipeBytes > 0) {
+      SetPipeBufferSize(run.Handles[StdInWrite], kEncoderInputPipeBytes);
     }
     if (SpawnProcess(SplitCommandLine(commandLine), run.Handles[StdInRead],
                      run.Handles[StdOutWrite], run.Handles[StdErrWrite], run.Process)) {

@@ -16,6 +16,10 @@ bool CreatePipe(TPipeEnds &ends) {
   return true;
 }
 
+bool SetPipeBufferSize(int fd, int bytes) {
+  return fcntl(fd, F_SETPIPE_SZ, bytes) >= bytes;
+}
+
 void CloseHandle(int &fd) {
   if (fd >= 0) {
     close(fd);

@@ -14,6 +14,10 @@ struct TPipeEnds {
 // system refuses.
 bool CreatePipe(TPipeEnds &ends);
 
+// Asks the system to give the pipe of fd a buffer of at least bytes; false when it refuses
+// (the pipe keeps its size).
+bool SetPipeBufferSize(int fd, int bytes);
+
 // Closes fd when it is open and marks it closed.
 void CloseHandle(int &fd);
 
