@@ -17,7 +17,7 @@ bool CreatePipe(TPipeEnds &ends) {
 }
 
 bool SetPipeBufferSize(int fd, int bytes) {
-  return fcntl(fd, F_SETPIPE_SZ, bytes) >= bytes;
+  return bytes > 0 && fcntl(fd, F_SETPIPE_SZ, bytes) >= bytes;
 }
 
 void CloseHandle(int &fd) {

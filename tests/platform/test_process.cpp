@@ -109,6 +109,20 @@ TEST(Process, WritingToAnEndedChildFailsInsteadOfKillingUs) {
   CloseHandle(in.Write);
 }
 
+// A grown pipe takes a whole megabyte before a writer blocks: the encoder's input is made so.
+TEST(Process, PipeBufferCanBeGrown) {
+  TPipeEnds ends;
+  ASSERT_TRUE(CreatePipe(ends));
+  ASSERT_TRUE(SetPipeBufferSize(ends.Write, 1 << 20));
+  EXPECT_GE(fcntl(ends.Write, F_GETPIPE_SZ), 1 << 20);
+  fcntl(ends.Write, F_SETFL, O_NONBLOCK);
+  const std::string block(1 << 20, 'x');
+  EXPECT_EQ(write(ends.Write, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+  EXPECT_FALSE(SetPipeBufferSize(ends.Read, -1));
+  CloseHandle(ends.Read);
+  CloseHandle(ends.Write);
+}
+
 TEST(Process, EventAndProcessEndCanBeAwaitedTogether) {
   TPipeEnds in;
   ASSERT_TRUE(CreatePipe(in));
