@@ -230,6 +230,27 @@ protected:
     batch_ = nullptr;
   }
 
+  // Runs the batch and breaks it when the track at trackIndex is first fed; whether it broke.
+  bool RunBreakingIn(int trackIndex, const QStringList &files) {
+    bool broke = false;
+    recorder_.onAdvance = [&](int track) {
+      if (track == trackIndex && !broke) {
+        broke = true;
+        batch_->RequestBreak();
+      }
+    };
+    Run(files);
+    recorder_.onAdvance = nullptr;
+    return broke;
+  }
+
+  // The CRC line stands last under the cue sheet's own node but for the end line.
+  bool CrcLineBeforeTheEnd(TLogHandle file) const {
+    const QStringList info = recorder_.Lines(file, 0);
+    const QString &format = str::_log_sds_CueFileInfoCRC_Check;
+    return info.size() >= 2 && info[info.size() - 2].startsWith(format.left(format.indexOf(u'%')));
+  }
+
   // One round of a test over tags on and off: the setting, a clean recorder, and the name of the
   // round's album directory.
   QString TaggingRound(bool tagging) {
@@ -442,15 +463,7 @@ TEST_F(ConversionTest, BreakInTrackTwoStopsCleanly) {
                                      {QStringLiteral("風の歌"), -1, 495}};
     const QString first = MakeAlbum(dir, QStringLiteral("album.wav"), true, tracks, 560);
     const QString second = MakeAlbum(dir + QStringLiteral("-next"));
-    bool broke = false;
-    recorder_.onAdvance = [&](int track) {
-      if (track == 1 && !broke) {
-        broke = true;
-        batch_->RequestBreak();
-      }
-    };
-    Run({first, second});
-    EXPECT_TRUE(broke);
+    EXPECT_TRUE(RunBreakingIn(1, {first, second}));
     EXPECT_EQ(recorder_.states[Node(0)], (QList<int>{7, 8}));
     EXPECT_TRUE(recorder_.states[Node(1)].isEmpty());
     EXPECT_EQ(recorder_.results[Node(0)].value(1), true);
@@ -458,10 +471,7 @@ TEST_F(ConversionTest, BreakInTrackTwoStopsCleanly) {
     EXPECT_TRUE(recorder_.Lines(Node(0), 2).contains(str::_log_Breaked));
     EXPECT_TRUE(recorder_.Lines(Node(0), 3).isEmpty());
     EXPECT_LT(recorder_.advanced, 495 * 588);
-    const QStringList info = recorder_.Lines(Node(0), 0);
-    ASSERT_GE(info.size(), 2);
-    EXPECT_TRUE(info[info.size() - 2].startsWith(
-        str::_log_sds_CueFileInfoCRC_Check.left(str::_log_sds_CueFileInfoCRC_Check.indexOf(u'%'))));
+    EXPECT_TRUE(CrcLineBeforeTheEnd(Node(0)));
     EXPECT_EQ(QDir(out_ + u'/' + dir).entryList(QDir::Files), QStringList{"01 夜明け.mp3"});
     EXPECT_TRUE(TempLeftovers().isEmpty());
   }
@@ -877,15 +887,7 @@ TEST_F(ConversionTest, BreakStopsEveryTrackInWork) {
   const QString first =
       MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true, tracks, 1500);
   const QString second = MakeAlbum(QStringLiteral("next"));
-  bool broke = false;
-  recorder_.onAdvance = [&](int track) {
-    if (track == 2 && !broke) {
-      broke = true;
-      batch_->RequestBreak();
-    }
-  };
-  Run({first, second});
-  ASSERT_TRUE(broke);
+  ASSERT_TRUE(RunBreakingIn(2, {first, second}));
   EXPECT_EQ(recorder_.states[Node(0)], (QList<int>{7, 8}));
   EXPECT_TRUE(recorder_.states[Node(1)].isEmpty());
   for (int n = 1; n <= 3; ++n) {
@@ -894,10 +896,7 @@ TEST_F(ConversionTest, BreakStopsEveryTrackInWork) {
   }
   EXPECT_TRUE(recorder_.Lines(Node(0), 4).isEmpty());
   EXPECT_TRUE(recorder_.Lines(Node(0), 5).isEmpty());
-  const QStringList info = recorder_.Lines(Node(0), 0);
-  ASSERT_GE(info.size(), 2);
-  EXPECT_TRUE(info[info.size() - 2].startsWith(
-      str::_log_sds_CueFileInfoCRC_Check.left(str::_log_sds_CueFileInfoCRC_Check.indexOf(u'%'))));
+  EXPECT_TRUE(CrcLineBeforeTheEnd(Node(0)));
   EXPECT_TRUE(OutputFiles().isEmpty()) << OutputFiles().join(u'|').toStdString();
   EXPECT_TRUE(TempLeftovers().isEmpty());
   EXPECT_EQ(recorder_.inWork, 0);

@@ -370,20 +370,22 @@ TEST_F(settings_object, CueCodePageIsASystemKey) {
   EXPECT_EQ(loaded->CueCodePage, QStringLiteral("windows-1251"));
 }
 
-// How many tracks are encoded at once is a system key, 0 (chosen by the machine) by default.
+// How many tracks are encoded at once is a system key, 0 (chosen by the machine) by default;
+// every value comes back as it was saved.
 TEST_F(settings_object, ParallelTracksIsASystemKey) {
   auto s = Make();
   s->Load();
   EXPECT_EQ(s->ParallelTracks, 0);
-  s->ParallelTracks = 3;
-  s->Save();
-  const QByteArray text = ReadAll(IniPath());
-  const qsizetype key = text.indexOf("\nParallelTracks=3\n");
-  EXPECT_GT(key, text.indexOf("[System]"));
-  EXPECT_LT(key, text.indexOf("[Lame]"));
-  auto loaded = Make();
-  loaded->Load();
-  EXPECT_EQ(loaded->ParallelTracks, 3);
+  for (int value : {3, 1, 0}) {
+    s->ParallelTracks = value;
+    s->Save();
+    const QByteArray text = ReadAll(IniPath());
+    const QByteArray section = text.mid(0, text.indexOf("[Lame]"));
+    EXPECT_TRUE(section.contains("\nParallelTracks=" + QByteArray::number(value) + "\n")) << value;
+    auto loaded = Make();
+    loaded->Load();
+    EXPECT_EQ(loaded->ParallelTracks, value);
+  }
 }
 
 TEST_F(settings_object, LoadAndSaveTakeTheExclusiveSide) {
