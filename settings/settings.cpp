@@ -49,6 +49,7 @@ const std::vector<TKey> &Keys() {
       {storesection::System, storekey::CRCCaption, &S::CRCCaption, 0,
        &str::_env_default_CRCCaption},
       {storesection::System, storekey::CueCodePage, &S::CueCodePage, 0},
+      {storesection::System, storekey::CueDialect, &S::CueDialect, 1},
       {storesection::Lame, storekey::CompressType, &S::CompressType, 2},
       {storesection::Lame, storekey::CBRPreset, &S::CBRPreset, 8},
       {storesection::Lame, storekey::VBRLevel, &S::VBRLevel, 1},

@@ -31,6 +31,7 @@ namespace {
   X(ShowMenu)                                                                                      \
   X(CheckCRC)                                                                                      \
   X(CRCType)                                                                                       \
+  X(CueDialect)                                                                                    \
   X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
       X(VBRLB) X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1)         \
           X(OtherOption2) X(UseOtherOption1) X(UseOtherOption2) X(TagVerMJ) X(TagVerMNV23)         \
@@ -368,6 +369,22 @@ TEST_F(settings_object, CueCodePageIsASystemKey) {
   auto loaded = Make();
   loaded->Load();
   EXPECT_EQ(loaded->CueCodePage, QStringLiteral("windows-1251"));
+}
+
+// The cue dialect is a system key after the code page: 1 (wide) by default, 0 kept as written.
+TEST_F(settings_object, CueDialectIsASystemKeyWideByDefault) {
+  auto s = Make();
+  s->Load();
+  EXPECT_EQ(s->CueDialect, 1);
+  s->CueDialect = 0;
+  s->Save();
+  const QByteArray text = ReadAll(IniPath());
+  const qsizetype key = text.indexOf("\nCueDialect=0\n");
+  EXPECT_GT(key, text.indexOf("CueCodePage="));
+  EXPECT_LT(key, text.indexOf("[Lame]"));
+  auto loaded = Make();
+  loaded->Load();
+  EXPECT_EQ(loaded->CueDialect, 0);
 }
 
 TEST_F(settings_object, LoadAndSaveTakeTheExclusiveSide) {
