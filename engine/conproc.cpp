@@ -7,6 +7,7 @@
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
 #include "engine/runcrc.h"
+#include "engine/runstreams.h"
 #include "engine/stdpipe.h"
 #include "engine/trackoutput.h"
 #include "engine/trackread.h"
@@ -95,10 +96,8 @@ void CopyProcess::Execute() {
     }
     const QString tempPath = tempDir_->path() + QDir::separator() +
                              str::Format(QStringLiteral("%u"), {static_cast<unsigned>(gettid())});
-    stream_ = WaveStreamManager->OpenInputStream(CueSheet->AudioFileName);
-    if (!stream_) {
-      throw TError(str::Format(str::_err_s_WaveStreamNoPlugin, {CueSheet->AudioFileTitle()}));
-    }
+    streams_ = std::make_unique<TRunStreams>(*WaveStreamManager);
+    streams_->OpenAll(*CueSheet);
     for (int i = 0; i < CueSheet->Count(); ++i) {
       if (isInterruptionRequested()) {
         break;
@@ -112,7 +111,7 @@ void CopyProcess::Execute() {
     Log(0, 0, QString::fromLocal8Bit(e.what()));
   }
   CloseProgress();
-  stream_.reset();
+  streams_.reset();
   tempDir_.reset();
 }
 
@@ -134,33 +133,35 @@ void CopyProcess::ConvertTrack(int index, const QString &tempPath, bool tagging)
   }
 
   // Every track starts at its own first frame, whatever the tracks before it left unread.
-  const TTrackRange range = TrackRange(track);
-  const std::uint32_t rangeEnd = range.FirstFrame + range.FrameCount;
+  const TFeedPieces pieces = streams_->Pieces(TrackAudio(*CueSheet, index));
+  const TFeedPiece &first = pieces.front();
   TCrc32Base *crc = Crc ? &Crc->Part(index) : nullptr;
-  const bool positioned = PositionStream(*stream_, range.FirstFrame);
+  const bool positioned =
+      first.Stream != nullptr && PositionStream(*first.Stream, first.FirstFrame);
 
   const std::optional<QString> commandLine = BuildCommandLine(&track, tempPath);
   if (!commandLine) {
     if (positioned && crc != nullptr) {
-      ReadThrough(*stream_, rangeEnd, crc);
+      ReadPiecesThrough(pieces, crc);
     }
     return;
   }
   TEncoderRun run;
   try {
     if (!positioned) {
-      throw TError(str::Format(str::_err_d_WSSeekError, {range.FirstFrame}));
+      throw TError(str::Format(str::_err_d_WSSeekError, {first.FirstFrame}));
     }
     QFile::remove(tempPath);
-    const std::optional<int> exitCode = RunEncoder(n, *commandLine, range, crc, run);
+    const std::optional<int> exitCode = RunEncoder(n, *commandLine, pieces, crc, run);
     if (!exitCode) {
       // Not started: no state, no end line; its frames still belong to the image's CRC.
       if (!isInterruptionRequested() && crc != nullptr) {
-        ReadThrough(*stream_, rangeEnd, crc);
+        ReadPiecesThrough(pieces, crc);
       }
     } else {
       int exit = *exitCode;
-      if (!isInterruptionRequested() && !FinishTrackRead(n, range, crc, run.Feeder->AudioEnded())) {
+      if (!isInterruptionRequested() &&
+          !FinishTrackRead(n, pieces, crc, run.Feeder->AudioEnded())) {
         exit = -1;
       }
       if (exit == 0 && QFileInfo(tempPath).size() <= 0) {
@@ -218,20 +219,25 @@ int CopyProcess::MakeFinalFile(int trackNo, const TCueTrack &track, bool tagging
   return -1;
 }
 
-bool CopyProcess::FinishTrackRead(int trackNo, const TTrackRange &range, TCrc32Base *crc,
+bool CopyProcess::FinishTrackRead(int trackNo, const TFeedPieces &pieces, TCrc32Base *crc,
                                   bool audioEnded) {
-  const std::uint32_t end = range.FirstFrame + range.FrameCount;
   // Without a CRC the frames left unread are not needed: the next track seeks past them.
-  if ((crc == nullptr && !audioEnded) || ReadThrough(*stream_, end, crc)) {
+  if (crc == nullptr && !audioEnded) {
     return true;
   }
-  const std::uint32_t reached = stream_->Position();
-  if (reached >= end ||
-      (stream_->SampleCount >= 0 && reached >= static_cast<std::uint32_t>(stream_->SampleCount))) {
+  // What the feeder left, before reading it again moves the streams on.
+  const TPiecesLeft left = PiecesLeft(pieces);
+  if (ReadPiecesThrough(pieces, crc) && !audioEnded) {
+    return true;
+  }
+  const TPiecesLeft after = PiecesLeft(pieces);
+  if (left.Frames == 0 || (after.Frames > 0 && after.PastAnnounced)) {
     // A range beyond the frames the plug-in announced: the feeder's range rule has decided.
     return true;
   }
-  Log(trackNo, 0, str::Format(str::_err_d_AudioDataShort, {end - reached}));
+  // A feeder whose read fell short cut the encoder's input, whatever a second read gets.
+  Log(trackNo, 0,
+      str::Format(str::_err_d_AudioDataShort, {audioEnded ? left.Frames : after.Frames}));
   return false;
 }
 

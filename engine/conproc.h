@@ -3,8 +3,8 @@
 // reports every step; after the last track it checks the audio CRC against the ripper's log.
 #pragma once
 
-#include "cuesheet/trackaudio.h"
 #include "engine/notify.h"
+#include "engine/trackread.h"
 #include "platform/event.h"
 #include "platform/process.h"
 
@@ -19,6 +19,7 @@
 class TACCList;
 class TCrc32Base;
 class TRunCrc;
+class TRunStreams;
 class TCueSheet;
 class TCueTrack;
 class TID3Tag;
@@ -80,13 +81,14 @@ private:
   // Reads what the track's feeder left unread through its CRC part (crc may be null: no CRC), so
   // that every frame of the image reaches the CRC; true when nothing of the track is missing
   // from the audio. A track whose audio ended before the frame count the plug-in announced
-  // (audioEnded: the feeder's reads fell short) gets a line with the frames missing.
-  bool FinishTrackRead(int trackNo, const TTrackRange &range, TCrc32Base *crc, bool audioEnded);
+  // (audioEnded: the feeder's reads fell short) gets a line with the frames missing, also when
+  // reading again gets them: the encoder has had its input cut short.
+  bool FinishTrackRead(int trackNo, const TFeedPieces &pieces, TCrc32Base *crc, bool audioEnded);
   void CheckCRC();
 
   bool StartEncoder(const QString &commandLine, int trackNo, TEncoderRun &run);
   // The encoder's exit code (-1 for a failure of ours), or none when it could not be started.
-  std::optional<int> RunEncoder(int trackNo, const QString &commandLine, const TTrackRange &range,
+  std::optional<int> RunEncoder(int trackNo, const QString &commandLine, const TFeedPieces &pieces,
                                 TCrc32Base *crc, TEncoderRun &run);
   void AppendEncoderOutput(const char *bytes, int count);
 
@@ -114,7 +116,7 @@ private:
   std::unique_ptr<TRunCrc> Crc;
   TEngineNotify *Receiver;
   bool progressOpen_ = false;
-  std::unique_ptr<TWaveInputStream> stream_;
+  std::unique_ptr<TRunStreams> streams_;
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
   std::unique_ptr<QTemporaryDir> tempDir_;

@@ -79,15 +79,14 @@ void CopyProcess::AppendEncoderOutput(const char *bytes, int count) {
 }
 
 std::optional<int> CopyProcess::RunEncoder(int trackNo, const QString &commandLine,
-                                           const TTrackRange &range, TCrc32Base *crc,
+                                           const TFeedPieces &pieces, TCrc32Base *crc,
                                            TEncoderRun &run) {
   StdErrText.clear();
   if (!StartEncoder(commandLine, trackNo, run)) {
     return std::nullopt;
   }
   run.Feeder = std::make_unique<TWaveStreamWriteThread>(
-      run.Handles[StdInWrite], stream_.get(), static_cast<int>(range.FirstFrame),
-      static_cast<int>(range.FrameCount), crc,
+      run.Handles[StdInWrite], pieces, crc,
       [this](TWaveStreamWriteThread &, int frames) { AdvanceProgress(frames); });
   run.Handles[StdInWrite] = -1;
   run.Feeder->StartedEvent.Wait();

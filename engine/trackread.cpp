@@ -38,3 +38,54 @@ bool ReadThrough(TWaveInputStream &stream, std::uint32_t end, TCrc32Base *crc) {
   }
   return true;
 }
+
+namespace {
+
+bool Inside(const TFeedPiece &piece) {
+  const std::uint32_t at = piece.Stream->Position();
+  return at >= piece.FirstFrame && at <= piece.FirstFrame + piece.FrameCount;
+}
+
+} // namespace
+
+bool ReadPiecesThrough(const TFeedPieces &pieces, TCrc32Base *crc) {
+  for (const TFeedPiece &piece : pieces) {
+    if (piece.Stream == nullptr) {
+      return false;
+    }
+    if (!Inside(piece) && !PositionStream(*piece.Stream, piece.FirstFrame)) {
+      return false;
+    }
+    if (!ReadThrough(*piece.Stream, piece.FirstFrame + piece.FrameCount, crc)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TPiecesLeft PiecesLeft(const TFeedPieces &pieces) {
+  TPiecesLeft left;
+  bool found = false;
+  for (const TFeedPiece &piece : pieces) {
+    if (found) {
+      left.Frames += piece.FrameCount;
+      continue;
+    }
+    const std::uint32_t end = piece.FirstFrame + piece.FrameCount;
+    if (piece.Stream == nullptr) {
+      found = true;
+      left.Frames += piece.FrameCount;
+      continue;
+    }
+    const std::uint32_t at = piece.Stream->Position();
+    if (Inside(piece) && at == end) {
+      continue;
+    }
+    found = true;
+    const std::uint32_t from = Inside(piece) ? at : piece.FirstFrame;
+    left.Frames += end - from;
+    left.PastAnnounced = piece.Stream->SampleCount >= 0 &&
+                         from >= static_cast<std::uint32_t>(piece.Stream->SampleCount);
+  }
+  return left;
+}

@@ -39,8 +39,15 @@ QByteArray MakeWaveStreamHeader(const WaveStreamFormat &format, std::uint32_t sa
 TWaveStreamWriteThread::TWaveStreamWriteThread(int writeHandle, TWaveInputStream *stream,
                                                int startSample, int sampleCount, TCrc32Base *crc,
                                                ProgressHandler onProgress)
-    : WriteHandle(writeHandle), Stream(stream), StartSample(startSample), SampleCount(sampleCount),
-      Crc(crc), OnProgress(std::move(onProgress)) {
+    : TWaveStreamWriteThread(writeHandle,
+                             {TFeedPiece{stream, static_cast<std::uint32_t>(startSample),
+                                         static_cast<std::uint32_t>(sampleCount)}},
+                             crc, std::move(onProgress)) {}
+
+TWaveStreamWriteThread::TWaveStreamWriteThread(int writeHandle, TFeedPieces pieces, TCrc32Base *crc,
+                                               ProgressHandler onProgress)
+    : WriteHandle(writeHandle), Pieces(std::move(pieces)), Crc(crc),
+      OnProgress(std::move(onProgress)) {
   if (WriteHandle < 0) {
     throw TError(str::_err_WSInvalidWH);
   }
@@ -62,20 +69,27 @@ void TWaveStreamWriteThread::run() {
 }
 
 int TWaveStreamWriteThread::Deliver() {
-  if (Stream == nullptr) {
+  std::uint32_t sampleCount = 0;
+  for (const TFeedPiece &piece : Pieces) {
+    if (piece.Stream == nullptr) {
+      return -1;
+    }
+    if (piece.FirstFrame + piece.FrameCount >
+        static_cast<std::uint32_t>(piece.Stream->SampleCount)) {
+      return 0;
+    }
+    sampleCount += piece.FrameCount;
+  }
+  if (Pieces.empty()) {
     return -1;
   }
-  const std::uint32_t end =
-      static_cast<std::uint32_t>(StartSample) + static_cast<std::uint32_t>(SampleCount);
-  if (end > static_cast<std::uint32_t>(Stream->SampleCount)) {
-    return 0;
-  }
-  const int blockAlign = Stream->Format.blockAlign;
+  const WaveStreamFormat &format = Pieces.front().Stream->Format;
+  const int blockAlign = format.blockAlign;
   if (blockAlign <= 0) {
     // No frame size: nothing can be cut into frames, and the encoder sees an empty input.
     return -1;
   }
-  const QByteArray header = MakeWaveStreamHeader(Stream->Format, SampleCount);
+  const QByteArray header = MakeWaveStreamHeader(format, sampleCount);
   if (WritePipe(WriteHandle, header.constData(), header.size()) != header.size()) {
     return 0;
   }
@@ -84,30 +98,40 @@ int TWaveStreamWriteThread::Deliver() {
   }
   std::vector<char> buffer(kWaveStreamBlockBytes);
   const int framesPerBlock = kWaveStreamBlockBytes / blockAlign;
-  int remaining = SampleCount;
-  while (remaining > 0 && !isInterruptionRequested()) {
-    const int want = std::min(remaining, framesPerBlock);
-    const int got = Stream->Read(buffer.data(), want);
-    const std::size_t bytes = static_cast<std::size_t>(std::max(got, 0)) * blockAlign;
-    // Frames read always reach the CRC, also when a short read stops the track here.
-    if (Crc != nullptr && bytes > 0) {
-      Crc->Update(buffer.data(), bytes);
-    }
-    if (got != want) {
+  for (std::size_t k = 0; k < Pieces.size(); ++k) {
+    TWaveInputStream *stream = Pieces[k].Stream;
+    if (k > 0 && !PositionStream(*stream, Pieces[k].FirstFrame)) {
       audioEnded_ = true;
-      break;
+      return -1;
     }
-    const std::int64_t written = WritePipe(WriteHandle, buffer.data(), bytes);
-    if (written <= 0) {
-      break;
+    int remaining = static_cast<int>(Pieces[k].FrameCount);
+    while (remaining > 0 && !isInterruptionRequested()) {
+      const int want = std::min(remaining, framesPerBlock);
+      const int got = stream->Read(buffer.data(), want);
+      const std::size_t bytes = static_cast<std::size_t>(std::max(got, 0)) * blockAlign;
+      // Frames read always reach the CRC, also when a short read stops the track here.
+      if (Crc != nullptr && bytes > 0) {
+        Crc->Update(buffer.data(), bytes);
+      }
+      if (got != want) {
+        audioEnded_ = true;
+        return -1;
+      }
+      const std::int64_t written = WritePipe(WriteHandle, buffer.data(), bytes);
+      if (written <= 0) {
+        return -1;
+      }
+      if (OnProgress) {
+        OnProgress(*this, got);
+      }
+      if (static_cast<std::size_t>(written) < bytes) {
+        return -1;
+      }
+      remaining -= got;
     }
-    if (OnProgress) {
-      OnProgress(*this, got);
+    if (remaining > 0) {
+      return -1;
     }
-    if (static_cast<std::size_t>(written) < bytes) {
-      break;
-    }
-    remaining -= got;
   }
-  return remaining == 0 ? 0 : -1;
+  return 0;
 }

@@ -2,6 +2,7 @@
 // encoder's standard input, feeding the audio CRC and reporting progress on the way.
 #pragma once
 
+#include "engine/trackread.h"
 #include "platform/event.h"
 #include "plugins/wavestream.h"
 
@@ -30,6 +31,10 @@ public:
   // A missing handle raises _err_WSInvalidWH.
   TWaveStreamWriteThread(int writeHandle, TWaveInputStream *stream, int startSample,
                          int sampleCount, TCrc32Base *crc, ProgressHandler onProgress);
+  // The same over a track's pieces, one WAV stream in the first piece's format: the first
+  // piece's stream stands at its first frame already, a later one is brought there.
+  TWaveStreamWriteThread(int writeHandle, TFeedPieces pieces, TCrc32Base *crc,
+                         ProgressHandler onProgress);
   ~TWaveStreamWriteThread() override;
 
   TEvent StartedEvent{TEvent::AutoReset};
@@ -47,9 +52,7 @@ private:
   int Deliver();
 
   int WriteHandle;
-  TWaveInputStream *Stream;
-  int StartSample;
-  int SampleCount;
+  TFeedPieces Pieces;
   TCrc32Base *Crc;
   ProgressHandler OnProgress;
   int result_ = 0;
