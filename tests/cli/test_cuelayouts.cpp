@@ -259,6 +259,13 @@ TEST_F(CueLayouts, ThreeLayoutsOfOneDisc) {
   }
   EXPECT_TRUE(output.contains(
       str::Format(str::_log_s_CueWideDialect, {str::Format(str::_log_d_CueWideFiles, {3})})));
+  // Three layouts share the disc's CRC: none of the four may have failed its check.
+  for (const QString &verdict :
+       {str::_log_CueFileInfoCRC_CheckNG, str::_log_CueFileInfoCRC_CheckUK}) {
+    const QString line = str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                                     {verdict, 0, str::_log_CueFileInfoCRCModeNORM});
+    EXPECT_FALSE(output.contains(line.left(line.indexOf(u'[')))) << output.toStdString();
+  }
 
   // The single image's tracks as lame gives them back, against the other layouts'.
   const std::uint32_t ends[] = {t2.Index01, t3.Index01, kDiscEnd};
