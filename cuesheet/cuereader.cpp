@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::uint64_t kFramesPerSecond = 44100;
 constexpr std::uint64_t kFramesPerCdFrame = 588;
+constexpr int kMaxCdTrack = 99;
 
 bool is(const QString &token, const char *keyword) {
   return token.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
@@ -223,11 +224,12 @@ int TCueReader::ReadTrack(int n, int trackLine) {
   track.FileIndex = track.Index00File = static_cast<int>(sheet_.AudioFiles.size()) - 1;
 
   // Tracks count on by one from the first, which is 1 unless the wide dialect reads a sheet
-  // that starts higher (the second disc of a set numbered on from the first).
+  // that starts higher (the second disc of a set numbered on from the first), up to the 99
+  // tracks a CD holds.
   const QStringList head = SplitCueLine(lines_[trackLine]);
   const int number = head.size() == 3 ? toIntOr(head[1], 0) : 0;
-  const int expected =
-      n >= 2 ? sheet_.Items(n - 2).TrackNo + 1 : (wide_ && number > 0 ? number : 1);
+  const int expected = n >= 2 ? sheet_.Items(n - 2).TrackNo + 1
+                              : (wide_ && number > 0 && number <= kMaxCdTrack ? number : 1);
   track.Macros.SetNumber(QStringLiteral("TrackNo"), expected, true);
   track.TrackNo = expected;
   if (head.size() != 3 || !is(head[0], "TRACK") || !is(head[2], "AUDIO") || number != expected)
@@ -293,7 +295,7 @@ int TCueReader::ReadTrack(int n, int trackLine) {
 }
 
 bool TCueReader::ReadIndex(TCueTrack &track, const QStringList &t, int line) {
-  const int n = track.TrackNo;
+  const int n = track.Position;
   if (t.size() != 3) {
     LineError(str::_err_ds_SyntaxError, n, line);
     return false;

@@ -7,6 +7,7 @@
 // against a rip log holding the CRC of its files' PCM joined in order.
 #include "messages/format.h"
 #include "messages/str.h"
+#include "support/encodedaudio.h"
 #include "testwav.h"
 
 #include <QDir>
@@ -66,25 +67,6 @@ QByteArray Slice(const QByteArray &pcm, std::uint32_t fromCd, std::uint32_t toCd
                  static_cast<qsizetype>(toCd - fromCd) * kCdFrame * 4);
 }
 
-QByteArray Wav(const QByteArray &pcm) {
-  QByteArray h("RIFF");
-  char le[4];
-  const auto put32 = [&](std::uint32_t v) {
-    qToLittleEndian(v, le);
-    h.append(le, 4);
-  };
-  put32(36 + static_cast<std::uint32_t>(pcm.size()));
-  h.append("WAVEfmt ");
-  put32(16);
-  h.append("\x01\x00\x02\x00", 4);
-  put32(kRate);
-  put32(kRate * 4);
-  h.append("\x04\x00\x10\x00", 4);
-  h.append("data");
-  put32(static_cast<std::uint32_t>(pcm.size()));
-  return h + pcm;
-}
-
 // The data chunk of a WAV file.
 QByteArray WavData(const QByteArray &wav) {
   for (qsizetype at = 12; at + 8 <= wav.size();) {
@@ -117,14 +99,10 @@ int Exit(const QString &program, const QStringList &arguments, QString *output =
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-bool RunOk(const QString &program, const QStringList &arguments) {
-  return Exit(program, arguments) == 0;
-}
-
 // The PCM lame decodes an MP3 file to.
 QByteArray Decoded(const QString &mp3) {
   const QString wav = mp3 + QStringLiteral(".wav");
-  if (!RunOk(QStringLiteral("lame"), {"--decode", "-S", mp3, wav}))
+  if (!encodedaudio::Run(QStringLiteral("lame"), {"--decode", "-S", mp3, wav}))
     return {};
   return WavData(Bytes(wav));
 }
@@ -153,11 +131,13 @@ protected:
     for (const auto &[name, from, to] : files) {
       const QByteArray pcm = Slice(pcm_, from, to);
       joined += pcm;
-      ASSERT_TRUE(testsupport::WriteFileBytes(In(layout, name), Wav(pcm)));
+      ASSERT_TRUE(testsupport::WriteFileBytes(
+          In(layout, name), encodedaudio::WavFile(encodedaudio::Pcm(2, kRate, 16), pcm)));
       if (name.endsWith(QLatin1String(".flac"))) {
         const QString wav = In(layout, name + QStringLiteral(".wav"));
         ASSERT_TRUE(QFile::rename(In(layout, name), wav));
-        ASSERT_TRUE(RunOk(QStringLiteral("flac"), {"-s", "-f", "-o", In(layout, name), wav}));
+        ASSERT_TRUE(
+            encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "-o", In(layout, name), wav}));
         ASSERT_TRUE(QFile::remove(wav));
       }
     }

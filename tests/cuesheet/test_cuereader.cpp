@@ -362,10 +362,17 @@ TEST_F(CueFixture, RealSheets) {
         WriteAudio(name, 90 * kMinute);
       }
     }
+    // A sheet the narrow dialect reads reads the same in the wide one, line for line.
+    QString narrow;
     for (const int dialect : {0, 1}) {
       settings->CueDialect = dialect;
       const Outcome expected = dialect == 1 && c.wide ? *c.wide : Outcome{c.tracks, c.error};
       const QString error = Load(cue);
+      if (dialect == 0 && error.isEmpty())
+        narrow = Dump();
+      if (dialect == 1 && !narrow.isEmpty()) {
+        EXPECT_EQ(Dump(), narrow) << c.file;
+      }
       if (expected.error.isEmpty()) {
         EXPECT_EQ(error, QString()) << c.file << " in dialect " << dialect;
         EXPECT_EQ(sheet->Count(), expected.tracks) << c.file << " in dialect " << dialect;

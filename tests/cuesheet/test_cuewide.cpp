@@ -1,20 +1,14 @@
 // The wide cue dialect: several FILE lines and where each track's audio lies, FILE types other
 // than WAVE, tracks without TITLE, a first track above 1, the line that says so, the audio
-// formats the engine cannot take; and real sheets, which read alike in both dialects.
+// formats the engine cannot take. (Real sheets are read in both dialects in test_cuereader.)
 #include "cuefixture.h"
 
-#include "cuesheet/trackaudio.h"
 #include "macros/expand.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "naming/filename.h"
-#include "platform/textfile.h"
 #include "support/encodedaudio.h"
 #include "testwav.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
@@ -26,48 +20,6 @@ QString trackError(int n) {
 
 QString wideLine(const QStringList &parts) {
   return str::Format(str::_log_s_CueWideDialect, {parts.join(str::_txt_CueWideJoin)});
-}
-
-// The pieces of every track, as "file first+count", tracks separated by " | ".
-QString Pieces(const TCueSheet &sheet) {
-  QStringList tracks;
-  for (int i = 0; i < sheet.Count(); ++i) {
-    QStringList pieces;
-    for (const TAudioSegment &s : TrackAudio(sheet, i))
-      pieces << QStringLiteral("%1 %2+%3")
-                    .arg(QFileInfo(s.FileName).fileName())
-                    .arg(s.FirstFrame)
-                    .arg(s.FrameCount);
-    tracks << pieces.join(QStringLiteral(", "));
-  }
-  return tracks.join(QStringLiteral(" | "));
-}
-
-// Everything a read gives: reports, album values, files, and per track its numbers, values,
-// positions and audio.
-QString Dump(const TCueSheet &sheet, const std::vector<TReport> &reports) {
-  QStringList out;
-  for (const TReport &r : reports)
-    out << QStringLiteral("report %1 %2 %3 %4").arg(r.Track).arg(r.Kind).arg(r.Name, r.Value);
-  out << QStringLiteral("album ") + sheet.AlbumValues.Get(QStringLiteral("TITLE")) +
-             sheet.AlbumValues.Get(QStringLiteral("PERFORMER"));
-  out << QStringLiteral("audio ") + sheet.AudioFileName;
-  for (const TCueAudioFile &f : sheet.AudioFiles)
-    out << QStringLiteral("file %1 %2 %3").arg(f.FileName, f.Type).arg(f.SampleCount);
-  for (int i = 0; i < sheet.Count(); ++i) {
-    const TCueTrack &t = sheet.Items(i);
-    out << QStringLiteral("track %1 %2 %3 %4 %5 %6 %7 %8")
-               .arg(t.TrackNo)
-               .arg(t.Position)
-               .arg(t.GetValue(QStringLiteral("TITLE")))
-               .arg(t.Index00)
-               .arg(t.Index01)
-               .arg(t.LastSample)
-               .arg(t.FileIndex)
-               .arg(t.Options.join(u';'));
-  }
-  out << Pieces(sheet);
-  return out.join(u'\n');
 }
 
 class CueWide : public CueFixture {
@@ -143,6 +95,11 @@ TEST_F(CueWide, SheetsAndTheirAudio) {
        str::_err_CueFileInvalidTrackNo,
        {},
        {}},
+      {"first track 100",
+       "FILE \"disc.wav\" WAVE\nTRACK 100 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n",
+       str::_err_CueFileInvalidTrackNo,
+       {},
+       {}},
       {"first track 0",
        "FILE \"disc.wav\" WAVE\nTRACK 00 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n",
        str::_err_CueFileInvalidTrackNo,
@@ -191,7 +148,7 @@ TEST_F(CueWide, SheetsAndTheirAudio) {
     EXPECT_EQ(Load(cue, 0), c.error) << c.name;
     EXPECT_EQ(Errors(), c.reports) << c.name;
     if (c.error.isEmpty()) {
-      EXPECT_EQ(Pieces(*sheet), c.pieces) << c.name;
+      EXPECT_EQ(Pieces(), c.pieces) << c.name;
     }
   }
 }
@@ -207,10 +164,31 @@ TEST_F(CueWide, NarrowDialectReadsOneFileAsBefore) {
   settings->CueDialect = 0;
   ASSERT_EQ(Load(cue, 0), QString());
   EXPECT_EQ(Errors(), QStringList());
-  EXPECT_EQ(Pieces(*sheet), "01.wav 0+88200 | 01.wav 88200+352800");
+  EXPECT_EQ(Pieces(), "01.wav 0+88200 | 01.wav 88200+352800");
   settings->CueDialect = 1;
   ASSERT_EQ(Load(cue, 0), QString());
-  EXPECT_EQ(Pieces(*sheet), "01.wav 0+441000, 02.wav 0+88200 | 02.wav 88200+264600");
+  EXPECT_EQ(Pieces(), "01.wav 0+441000, 02.wav 0+88200 | 02.wav 88200+264600");
+}
+
+// The log counts tracks by their place in the sheet, whatever the first one's number: the
+// reports of the second track of a sheet from track 5 go to track 2, its error names track 6.
+TEST_F(CueWide, ReportsAddressTracksByTheirPlace) {
+  WriteAudio(QStringLiteral("disc.wav"), 10 * kSecond);
+  const QString cue =
+      WriteCue("FILE \"disc.wav\" WAVE\nTRACK 05 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+               "TRACK 06 AUDIO\nTITLE \"b\"\nTITLE \"c\"\nINDEX 01 00:60:00\n");
+  EXPECT_EQ(Load(cue, 1u << cmkCueSentence), trackError(6));
+  std::vector<std::pair<int, QString>> got;
+  for (const TReport &r : reports)
+    got.emplace_back(r.Track, r.Name);
+  const std::vector<std::pair<int, QString>> expected = {
+      {0, QStringLiteral("FILE")},
+      {1, QStringLiteral("TITLE")},
+      {2, QStringLiteral("TITLE")},
+      {2, str::Format(str::_err_ds_DuplicateDef, {7, QStringLiteral("TITLE \"c\"")})},
+      {2, str::Format(str::_err_ds_InvalidIndexAddress, {8, QStringLiteral("INDEX 01 00:60:00")})},
+  };
+  EXPECT_EQ(got, expected);
 }
 
 // A track without TITLE keeps the Title macro without a value: the file name template falls
@@ -267,42 +245,4 @@ TEST_F(CueWide, AudioFormats) {
       WriteCue("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
                "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:00:00\n");
   EXPECT_EQ(Load(cue, 0), str::Format(str::_err_s_WaveFormatDiffers, {QStringLiteral("b.wav")}));
-}
-
-// Every real sheet that the narrow dialect reads gives the same model, reports and audio in the
-// wide one, and no line about the wide dialect. (What each sheet gives is RealSheets' table.)
-TEST_F(CueWide, RealSheetsReadAlikeInBothDialects) {
-  const QRegularExpression fileLine(QStringLiteral("^\\s*FILE\\s+\"?([^\"]+?)\"?\\s+\\S+\\s*$"),
-                                    QRegularExpression::CaseInsensitiveOption);
-  const QDir source(QStringLiteral(QUARROW_TESTDATA_DIR "/cue"));
-  const QStringList files = source.entryList({QStringLiteral("*.cue")}, QDir::Files);
-  ASSERT_GE(files.size(), 10);
-  int narrowReads = 0;
-  for (const QString &file : files) {
-    QFile in(source.filePath(file));
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
-    const QByteArray bytes = in.readAll();
-    const QString cue = Path(file);
-    ASSERT_TRUE(testsupport::WriteFileBytes(cue, bytes));
-    for (const QString &line : SplitTextLines(DecodeText(bytes))) {
-      const auto m = fileLine.match(line);
-      if (m.hasMatch()) {
-        QString name = m.captured(1);
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!QFileInfo::exists(Path(name)))
-          WriteAudio(name, 90 * 60 * kSecond);
-      }
-    }
-    settings->CueDialect = 0;
-    const QString narrowError = Load(cue);
-    const QString narrow = Dump(*sheet, reports);
-    settings->CueDialect = 1;
-    const QString wideError = Load(cue);
-    if (narrowError.isEmpty()) {
-      ++narrowReads;
-      EXPECT_EQ(wideError, QString()) << file.toStdString();
-      EXPECT_EQ(Dump(*sheet, reports), narrow) << file.toStdString();
-    }
-  }
-  EXPECT_GE(narrowReads, 5);
 }

@@ -355,35 +355,25 @@ TEST_F(settings_object, SavingAgainKeepsTheSectionOrder) {
       << first.constData();
 }
 
-// The forced code page of cue sheets is a system key, empty (detect) by default.
-TEST_F(settings_object, CueCodePageIsASystemKey) {
+// The two keys of the cue reader are system keys after CRCCaption: the forced code page, empty
+// (detect) by default, and the dialect, 1 (wide) by default.
+TEST_F(settings_object, CueKeysAreSystemKeys) {
   auto s = Make();
   s->Load();
   EXPECT_EQ(s->CueCodePage, QString());
-  s->CueCodePage = QStringLiteral("windows-1251");
-  s->Save();
-  const QByteArray text = ReadAll(IniPath());
-  const qsizetype key = text.indexOf("\nCueCodePage=windows-1251\n");
-  EXPECT_GT(key, text.indexOf("CRCCaption="));
-  EXPECT_LT(key, text.indexOf("[Lame]"));
-  auto loaded = Make();
-  loaded->Load();
-  EXPECT_EQ(loaded->CueCodePage, QStringLiteral("windows-1251"));
-}
-
-// The cue dialect is a system key after the code page: 1 (wide) by default, 0 kept as written.
-TEST_F(settings_object, CueDialectIsASystemKeyWideByDefault) {
-  auto s = Make();
-  s->Load();
   EXPECT_EQ(s->CueDialect, 1);
+  s->CueCodePage = QStringLiteral("windows-1251");
   s->CueDialect = 0;
   s->Save();
   const QByteArray text = ReadAll(IniPath());
-  const qsizetype key = text.indexOf("\nCueDialect=0\n");
-  EXPECT_GT(key, text.indexOf("CueCodePage="));
-  EXPECT_LT(key, text.indexOf("[Lame]"));
+  const qsizetype codePage = text.indexOf("\nCueCodePage=windows-1251\n");
+  const qsizetype dialect = text.indexOf("\nCueDialect=0\n");
+  EXPECT_GT(codePage, text.indexOf("CRCCaption="));
+  EXPECT_GT(dialect, codePage);
+  EXPECT_LT(dialect, text.indexOf("[Lame]"));
   auto loaded = Make();
   loaded->Load();
+  EXPECT_EQ(loaded->CueCodePage, QStringLiteral("windows-1251"));
   EXPECT_EQ(loaded->CueDialect, 0);
 }
 
