@@ -158,17 +158,21 @@ protected:
            lines;
   }
 
-  // Converts every layout; the CLI's output. expectedExit: what the CLI must end with.
-  QString Convert(int expectedExit = 0) {
+  // Converts every layout (or only shows what it would do); the CLI's output. expectedExit: what
+  // the CLI must end with.
+  QString Convert(int expectedExit = 0, bool dryRun = false) {
     const QString ini = dir_.filePath(QStringLiteral("run.ini"));
     EXPECT_TRUE(testsupport::WriteFileBytes(ini, "[System]\r\nCheckCRC=1\r\n"));
     QDir().mkpath(dir_.filePath(QStringLiteral("out")));
+    QStringList arguments = {
+        "--ini",         ini,
+        "--dir",         dir_.filePath(QStringLiteral("in")),
+        "--output-home", dir_.filePath(QStringLiteral("out")),
+        "--lame",        QStandardPaths::findExecutable(QStringLiteral("lame"))};
+    if (dryRun)
+      arguments << QStringLiteral("--dry-run");
     QString output;
-    EXPECT_EQ(Exit(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
-                   {"--ini", ini, "--dir", dir_.filePath(QStringLiteral("in")), "--output-home",
-                    dir_.filePath(QStringLiteral("out")), "--lame",
-                    QStandardPaths::findExecutable(QStringLiteral("lame"))},
-                   &output),
+    EXPECT_EQ(Exit(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), arguments, &output),
               expectedExit)
         << output.toStdString();
     return output;
@@ -228,6 +232,11 @@ TEST_F(CueLayouts, ThreeLayoutsOfOneDisc) {
              Track(1, {"    PREGAP " + Msf(t2.Index01 - t2.Index00), "    INDEX 01 00:00:00"}) +
              QStringList{QStringLiteral("FILE \"03.wav\" WAVE")} +
              Track(2, {"    PREGAP " + Msf(t3.Index01 - t3.Index00), "    INDEX 01 00:00:00"}));
+
+  // The dry run reads every sheet and opens every file, and makes nothing.
+  EXPECT_TRUE(Convert(0, true).contains(
+      str::Format(str::_log_s_CueWideDialect, {str::Format(str::_log_d_CueWideFiles, {3})})));
+  EXPECT_FALSE(QFileInfo::exists(Mp3(QStringLiteral("prepended"), 0)));
 
   const QString output = Convert();
   for (const auto &[layout, crc] : crcs_) {
