@@ -1,7 +1,8 @@
 // The feeder: the WAV stream it writes into a pipe from a real WAV file read through the real
 // WAV plug-in, the range test, the CRC on the way, an early-closing reader and a break; and the
 // reading around it: a track's first frame reached whatever went before, the frames a feeder left
-// read through the CRC, and the run's CRC joined from per-track parts.
+// read through the CRC, a track of two pieces of two files, and the run's CRC joined from
+// per-track parts.
 #include "crc/crc32.h"
 #include "engine/runcrc.h"
 #include "engine/trackread.h"
@@ -37,15 +38,27 @@ protected:
     return stream;
   }
 
+  // A second image, standing at frame at as an earlier track may have left it.
+  std::unique_ptr<TWaveInputStream> OpenSecond(std::uint64_t frames, std::uint32_t at) {
+    const QString path = dir_.filePath(QStringLiteral("second.wav"));
+    EXPECT_TRUE(testsupport::WriteTestWav(path, frames));
+    auto stream = manager_.OpenInputStream(path);
+    EXPECT_TRUE(stream && stream->Seek(at));
+    return stream;
+  }
+
   // Runs a feeder into a pipe and reads all it writes.
   QByteArray Feed(TWaveInputStream *stream, int start, int count, TCrc32Base *crc, int &result,
                   std::int64_t &progress) {
+    return Feed({{stream, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(count)}},
+                crc, result, progress);
+  }
+  QByteArray Feed(const TFeedPieces &pieces, TCrc32Base *crc, int &result, std::int64_t &progress) {
     TPipeEnds ends;
     EXPECT_TRUE(CreatePipe(ends));
     progress = 0;
     TWaveStreamWriteThread feeder(
-        ends.Write, stream, start, count, crc,
-        [&](TWaveStreamWriteThread &, int frames) { progress += frames; });
+        ends.Write, pieces, crc, [&](TWaveStreamWriteThread &, int frames) { progress += frames; });
     feeder.StartedEvent.Wait();
     QByteArray out;
     char buf[65536];
@@ -249,4 +262,43 @@ TEST_F(FeederTest, RunCrcPartsJoinToTheOnePassValue) {
     EXPECT_EQ(run.GetValue(), whole.GetValue());
     EXPECT_EQ(TRunCrc(mode, 3).GetValue(), TCrc32EAC().GetValue()) << "nothing read";
   }
+}
+
+// A track of two pieces (the end of one file and the start of the next) goes out as one WAV
+// stream: one header for both, the first piece's frames, then the second's, with the second
+// stream brought to its first frame; the CRC gets exactly those frames.
+TEST_F(FeederTest, TwoPiecesGoOutAsOneStream) {
+  auto a = Open(10000);
+  auto b = OpenSecond(8000, 5000);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(PositionStream(*a, 7000));
+  TCrc32EAC crc;
+  int result = -1;
+  std::int64_t progress = 0;
+  const QByteArray out = Feed({{a.get(), 7000, 3000}, {b.get(), 0, 1500}}, &crc, result, progress);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(progress, 4500);
+  ASSERT_EQ(out.size(), 44 + 4500 * 4);
+  EXPECT_EQ(U32At(out, 40), 4500u * 4);
+  const QByteArray pcm = ExpectedPcm(7000, 3000) + ExpectedPcm(0, 1500);
+  EXPECT_TRUE(out.mid(44) == pcm);
+  EXPECT_EQ(crc.GetValue(), Crc32Of(pcm));
+}
+
+// What a feeder left of a track's pieces is read through the CRC from where each stream stands
+// inside its piece, or from the piece's start when its stream stands elsewhere.
+TEST_F(FeederTest, PiecesAreReadThroughFromWhereTheFeederStopped) {
+  auto a = Open(10000);
+  auto b = OpenSecond(8000, 6000);
+  ASSERT_NE(b, nullptr);
+  const TFeedPieces pieces = {{a.get(), 7000, 3000}, {b.get(), 0, 1500}};
+  ASSERT_TRUE(PositionStream(*a, 8200)) << "the feeder stopped 1200 frames into the track";
+  const TPiecesLeft left = PiecesLeft(pieces);
+  EXPECT_EQ(left.Frames, 1800u + 1500u);
+  EXPECT_FALSE(left.PastAnnounced);
+  TCrc32EAC crc;
+  ASSERT_TRUE(ReadPiecesThrough(pieces, &crc));
+  EXPECT_EQ(crc.GetValue(), Crc32Of(ExpectedPcm(8200, 1800) + ExpectedPcm(0, 1500)));
+  EXPECT_EQ(PiecesLeft(pieces).Frames, 0u);
+  EXPECT_EQ(b->Position(), 1500u);
 }
