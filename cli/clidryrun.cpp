@@ -10,6 +10,7 @@
 #include "cuesheet/trackaudio.h"
 #include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
+#include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "id3/id3tag.h"
 #include "messages/error.h"
@@ -99,9 +100,8 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     cue.OutputDir = outDir;
 
     log(0, 0, str::Format(str::_log_s_WaveFileName, {sheet.AudioFileTitle()}));
-    if (!manager_.OpenInputStream(sheet.AudioFileName)) {
-      throw TError(str::Format(str::_err_s_WaveStreamNoPlugin, {sheet.AudioFileTitle()}));
-    }
+    // Every file of the sheet, as the run opens them before its first track.
+    TTrackInput::CheckReadable(manager_, SheetAudioFiles(sheet));
     bool tagging;
     {
       TSettingsReadGuard guard(Settings().Lock());

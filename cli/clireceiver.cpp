@@ -55,7 +55,7 @@ void TCliReceiver::SetTrackCaption(TLogHandle fileNode, int trackNo, const QStri
 void TCliReceiver::OpenProgress(const TCueSheet &sheet) {
   std::int64_t whole = 0;
   for (int i = 0; i < sheet.Count(); ++i) {
-    whole += sheet.Items(i).Length();
+    whole += static_cast<std::int64_t>(TrackFrameCount(TrackAudio(sheet, i)));
   }
   if (currentFile_ != nullptr) {
     TFileResult &result = results_[currentFile_];

@@ -29,7 +29,7 @@ ExtensionKind kindOf(TSettings &settings, const QString &keyword) {
 }
 
 int trackNoOf(const TCueTrack *track) {
-  return track ? track->TrackNo : 0;
+  return track ? track->Position : 0;
 }
 
 void lineError(TCueSheet &sheet, const TCueTrack *track, const QString &message, int lineIndex,

@@ -1,4 +1,5 @@
-// TCueSheet::LoadFromFile: the album section, the track sections and the audio length.
+// TCueSheet::LoadFromFile: the album section, the track sections and the audio length, in the
+// narrow dialect (one WAVE file, titled tracks numbered from 1) or the wide one on top of it.
 #include "cuesheet/cueextension.h"
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/cuetext.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::uint64_t kFramesPerSecond = 44100;
 constexpr std::uint64_t kFramesPerCdFrame = 588;
+constexpr int kMaxCdTrack = 99;
 
 bool is(const QString &token, const char *keyword) {
   return token.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
@@ -45,12 +47,37 @@ QByteArray ForcedCodePage(TSettings &settings) {
   return encoding;
 }
 
+bool WideDialect(TSettings &settings) {
+  TSettingsReadGuard guard(settings.Lock());
+  return settings.CueDialect != 0;
+}
+
+// The engine feeds the encoder a CD image's frames: 44100 Hz, one or two channels of integer
+// samples. Anything else would be cut at the wrong places or refused by the encoder mid-run.
+void CheckWaveFormat(const WaveStreamFormat &format, const QString &fileName) {
+  const bool bitsOk = format.bitsPerSample >= 8 && format.bitsPerSample <= 32 &&
+                      format.bitsPerSample % 8 == 0 &&
+                      format.blockAlign == format.channels * format.bitsPerSample / 8;
+  if (format.formatTag != 1 || format.samplesPerSec != kFramesPerSecond || format.channels < 1 ||
+      format.channels > 2 || !bitsOk)
+    throw TError(str::Format(str::_err_sddd_WaveFormatUnsupported,
+                             {QFileInfo(fileName).fileName(), format.samplesPerSec, format.channels,
+                              format.bitsPerSample}));
+}
+
+bool SameWaveFormat(const WaveStreamFormat &a, const WaveStreamFormat &b) {
+  return a.formatTag == b.formatTag && a.channels == b.channels &&
+         a.samplesPerSec == b.samplesPerSec && a.bitsPerSample == b.bitsPerSample &&
+         a.blockAlign == b.blockAlign;
+}
+
 } // namespace
 
 // The reading state of one LoadFromFile call.
 class TCueReader {
 public:
-  TCueReader(TCueSheet &sheet, const QStringList &lines) : sheet_(sheet), lines_(lines) {}
+  TCueReader(TCueSheet &sheet, const QStringList &lines, bool wide)
+      : sheet_(sheet), lines_(lines), wide_(wide) {}
 
   void Read();
 
@@ -63,7 +90,14 @@ private:
   int ReadTrack(int n, int trackLine);
   // An INDEX line of track; false when it fails the track.
   bool ReadIndex(TCueTrack &track, const QStringList &t, int line);
+  // A FILE line with its three tokens: the file joins the sheet. False, reported, when it does
+  // not exist.
+  bool AddFile(const QStringList &t, int trackNo);
+  // Every file must hold the INDEX 01 of a track, or its audio would belong to no track.
+  void CheckFilesHaveTracks();
   void ReadAudioLength();
+  // The line that says what the wide dialect read beyond the narrow one, when it did.
+  void ReportWideDialect();
 
   // Stores one command value of a level; reports duplicates and bad numbers.
   void StoreValue(TCueValues &values, TMacroList &macros, int trackNo, const QString &keyword,
@@ -75,6 +109,7 @@ private:
 
   TCueSheet &sheet_;
   QStringList lines_;
+  bool wide_;
   TKeywordTables album_ = BuildKeywordTables(mlAlbum);
   TKeywordTables track_ = BuildKeywordTables(mlTrack);
 };
@@ -112,7 +147,7 @@ void TCueSheet::LoadFromFile(const QString &cueFileName) {
     throw TError(str::_err_CueFileInvalidHeaderInfo);
   for (QString &line : lines)
     line = TrimBlanks(line);
-  TCueReader(*this, lines).Read();
+  TCueReader(*this, lines, WideDialect(*Config)).Read();
 }
 
 void TCueReader::Read() {
@@ -122,6 +157,8 @@ void TCueReader::Read() {
   for (int n = 1; line < lines_.size(); ++n)
     line = ReadTrack(n, line);
   sheet_.AlbumMacros.SetNumber(QStringLiteral("Tracks"), sheet_.Count(), true);
+  CheckFilesHaveTracks();
+  ReportWideDialect();
   ReadAudioLength();
 }
 
@@ -165,15 +202,11 @@ int TCueReader::ReadAlbum() {
         LineError(str::_err_ds_SyntaxError, 0, i);
         return -1;
       }
-      if (!is(t[2], "WAVE"))
+      if (!wide_ && !is(t[2], "WAVE"))
         return -1;
       sheet_.FileRead = true;
-      sheet_.AudioFileName = ResolveCueAudioFileName(sheet_.CueFileName, t[1]);
-      if (!QFileInfo(sheet_.AudioFileName).isFile()) {
-        sheet_.Report(0, cmkError, str::Format(str::_err_s_NoCUEFile, {t[1]}));
+      if (!AddFile(t, 0))
         return -1;
-      }
-      sheet_.Report(0, cmkCueSentence, QStringLiteral("FILE"), t[1]);
     }
   }
   return -1;
@@ -187,12 +220,19 @@ int TCueReader::ReadTrack(int n, int trackLine) {
     track.Macros.AddSystem(m.Name, m.Type);
   for (const auto &[name, info] : ListPriorityMacros())
     track.Macros.AddPriority(name, info.Type, info.TrackMacro, info.AlbumMacro);
-  track.Macros.SetNumber(QStringLiteral("TrackNo"), n, true);
-  track.TrackNo = n;
+  track.Position = n;
+  track.FileIndex = track.Index00File = static_cast<int>(sheet_.AudioFiles.size()) - 1;
 
+  // Tracks count on by one from the first, which is 1 unless the wide dialect reads a sheet
+  // that starts higher (the second disc of a set numbered on from the first), up to the 99
+  // tracks a CD holds.
   const QStringList head = SplitCueLine(lines_[trackLine]);
-  if (head.size() != 3 || !is(head[0], "TRACK") || !is(head[2], "AUDIO") ||
-      toIntOr(head[1], 0) != n)
+  const int number = head.size() == 3 ? toIntOr(head[1], 0) : 0;
+  const int expected = n >= 2 ? sheet_.Items(n - 2).TrackNo + 1
+                              : (wide_ && number > 0 && number <= kMaxCdTrack ? number : 1);
+  track.Macros.SetNumber(QStringLiteral("TrackNo"), expected, true);
+  track.TrackNo = expected;
+  if (head.size() != 3 || !is(head[0], "TRACK") || !is(head[2], "AUDIO") || number != expected)
     throw TError(str::_err_CueFileInvalidTrackNo);
 
   bool failed = false;
@@ -222,26 +262,40 @@ int TCueReader::ReadTrack(int n, int trackLine) {
       }
     } else if (is(t[0], "INDEX")) {
       failed = !ReadIndex(track, t, i);
+    } else if (wide_ && is(t[0], "FILE")) {
+      // The next file starts: INDEX lines from here on count in it.
+      if (t.size() != 3) {
+        LineError(str::_err_ds_SyntaxError, n, i);
+        failed = true;
+      } else {
+        failed = !AddFile(t, n);
+      }
     }
   }
   if (failed)
-    throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {n}));
+    throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {track.TrackNo}));
 
-  // Closing the track, at the next TRACK line or at the end of the lines.
-  if (!track.HasIndex00)
+  // Closing the track, at the next TRACK line or at the end of the lines. Positions are
+  // compared only within one file; a later file lies after every position of an earlier one.
+  if (!track.HasIndex00) {
     track.Index00 = track.Index01;
-  bool valid = track.HasValue(QStringLiteral("TITLE")) && track.Index00 <= track.Index01;
-  if (valid && n >= 2)
-    valid = sheet_.Items(n - 2).Index01 < track.Index00;
+    track.Index00File = track.FileIndex;
+  }
+  bool valid = (wide_ || track.HasValue(QStringLiteral("TITLE"))) &&
+               (track.Index00File != track.FileIndex || track.Index00 <= track.Index01);
+  if (valid && n >= 2) {
+    const TCueTrack &previous = sheet_.Items(n - 2);
+    valid = previous.FileIndex != track.Index00File || previous.Index01 < track.Index00;
+  }
   if (valid && i < lines_.size() && i == lines_.size() - 1)
     valid = false;
   if (!valid)
-    throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {n}));
+    throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {track.TrackNo}));
   return i;
 }
 
 bool TCueReader::ReadIndex(TCueTrack &track, const QStringList &t, int line) {
-  const int n = track.TrackNo;
+  const int n = track.Position;
   if (t.size() != 3) {
     LineError(str::_err_ds_SyntaxError, n, line);
     return false;
@@ -272,8 +326,65 @@ bool TCueReader::ReadIndex(TCueTrack &track, const QStringList &t, int line) {
     return false;
   }
   (number == 0 ? track.Index00 : track.Index01) = static_cast<std::uint32_t>(position);
+  (number == 0 ? track.Index00File : track.FileIndex) =
+      static_cast<int>(sheet_.AudioFiles.size()) - 1;
   has = true;
   return true;
+}
+
+bool TCueReader::AddFile(const QStringList &t, int trackNo) {
+  const QString fileName = ResolveCueAudioFileName(sheet_.CueFileName, t[1]);
+  if (sheet_.AudioFiles.empty())
+    sheet_.AudioFileName = fileName;
+  if (!QFileInfo(fileName).isFile()) {
+    sheet_.Report(trackNo, cmkError, str::Format(str::_err_s_NoCUEFile, {t[1]}));
+    return false;
+  }
+  sheet_.AudioFiles.push_back(TCueAudioFile{fileName, t[2]});
+  sheet_.Report(trackNo, cmkCueSentence, QStringLiteral("FILE"), t[1]);
+  return true;
+}
+
+void TCueReader::CheckFilesHaveTracks() {
+  // FileIndex never falls from one track to the next; a step of more than one skips a file.
+  const int count = sheet_.Count();
+  int expected = 0;
+  for (int k = 0; k < count; ++k) {
+    const TCueTrack &track = sheet_.Items(k);
+    if (track.FileIndex > expected) {
+      const TCueTrack &owner = sheet_.Items(k > 0 ? k - 1 : 0);
+      throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {owner.TrackNo}));
+    }
+    expected = track.FileIndex + 1;
+  }
+  if (expected != static_cast<int>(sheet_.AudioFiles.size()))
+    throw TError(
+        str::Format(str::_err_d_CueFileInvalidTrackInfo, {sheet_.Items(count - 1).TrackNo}));
+}
+
+void TCueReader::ReportWideDialect() {
+  if (!wide_)
+    return;
+  QStringList parts;
+  const int files = static_cast<int>(sheet_.AudioFiles.size());
+  if (files > 1)
+    parts << str::Format(str::_log_d_CueWideFiles, {files});
+  QStringList types;
+  for (const TCueAudioFile &file : sheet_.AudioFiles)
+    if (!is(file.Type, "WAVE") && !types.contains(file.Type, Qt::CaseInsensitive))
+      types << file.Type;
+  if (!types.isEmpty())
+    parts << str::Format(str::_log_s_CueWideFileTypes, {types.join(QLatin1Char(' '))});
+  int untitled = 0;
+  for (int k = 0; k < sheet_.Count(); ++k)
+    untitled += sheet_.Items(k).HasValue(QStringLiteral("TITLE")) ? 0 : 1;
+  if (untitled > 0)
+    parts << str::Format(str::_log_d_CueWideUntitled, {untitled});
+  if (sheet_.Items(0).TrackNo != 1)
+    parts << str::Format(str::_log_d_CueWideFirstTrack, {sheet_.Items(0).TrackNo});
+  if (!parts.isEmpty())
+    sheet_.Report(0, cmkError,
+                  str::Format(str::_log_s_CueWideDialect, {parts.join(str::_txt_CueWideJoin)}));
 }
 
 void TCueReader::StoreValue(TCueValues &values, TMacroList &macros, int trackNo,
@@ -298,19 +409,43 @@ void TCueReader::StoreValue(TCueValues &values, TMacroList &macros, int trackNo,
 }
 
 void TCueReader::ReadAudioLength() {
-  std::unique_ptr<TWaveInputStream> stream =
-      sheet_.WaveStreamManager->OpenInputStream(sheet_.AudioFileName);
-  if (!stream)
-    throw TError(str::_err_NoWaveFilePlugin);
-  const int sampleCount = stream->SampleCount;
-  stream.reset();
   const int count = sheet_.Count();
-  TCueTrack &last = sheet_.Items(count - 1);
-  // Audio that ends before the last track starts (or whose length the plug-in cannot tell)
-  // would give that track a negative length.
-  if (sampleCount <= 0 || static_cast<std::uint32_t>(sampleCount) <= last.Index01)
-    throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {count}));
-  last.LastSample = static_cast<std::uint32_t>(sampleCount) - 1;
-  for (int k = count - 2; k >= 0; --k)
-    sheet_.Items(k).LastSample = sheet_.Items(k + 1).Index01 - 1;
+  const std::size_t files = sheet_.AudioFiles.size();
+  WaveStreamFormat firstFormat{};
+  for (std::size_t f = 0; f < files; ++f) {
+    TCueAudioFile &file = sheet_.AudioFiles[f];
+    std::unique_ptr<TWaveInputStream> stream =
+        sheet_.WaveStreamManager->OpenInputStream(file.FileName);
+    if (!stream) {
+      if (files > 1)
+        sheet_.Report(
+            0, cmkError,
+            str::Format(str::_err_s_WaveStreamNoPlugin, {QFileInfo(file.FileName).fileName()}));
+      throw TError(str::_err_NoWaveFilePlugin);
+    }
+    CheckWaveFormat(stream->Format, file.FileName);
+    if (f == 0)
+      firstFormat = stream->Format;
+    else if (!SameWaveFormat(firstFormat, stream->Format))
+      throw TError(
+          str::Format(str::_err_s_WaveFormatDiffers, {QFileInfo(file.FileName).fileName()}));
+    const int sampleCount = stream->SampleCount;
+    stream.reset();
+    int last = count - 1;
+    while (last > 0 && sheet_.Items(last).FileIndex != static_cast<int>(f))
+      --last;
+    // Audio that ends before the last track in it starts (or whose length the plug-in cannot
+    // tell) would give that track a negative length.
+    if (sampleCount <= 0 || static_cast<std::uint32_t>(sampleCount) <= sheet_.Items(last).Index01)
+      throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {sheet_.Items(last).TrackNo}));
+    file.SampleCount = static_cast<std::uint32_t>(sampleCount);
+  }
+  // A track ends before the next one's INDEX 01 in its file, or with its file.
+  for (int k = count - 1; k >= 0; --k) {
+    TCueTrack &track = sheet_.Items(k);
+    const bool nextInFile = k + 1 < count && sheet_.Items(k + 1).FileIndex == track.FileIndex;
+    track.LastSample =
+        nextInFile ? sheet_.Items(k + 1).Index01 - 1
+                   : sheet_.AudioFiles[static_cast<std::size_t>(track.FileIndex)].SampleCount - 1;
+  }
 }

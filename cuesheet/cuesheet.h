@@ -1,6 +1,7 @@
 // TCueSheet and TCueTrack: one read cue sheet and its tracks, and the reader that fills them
 // from a .cue file. Sample positions count 44100 Hz sample frames from the start of the audio
-// file; a track runs from Index01 to LastSample inclusive.
+// file they lie in (a sheet of several FILE lines counts each file from its own frame 0); a
+// track runs from Index01 to LastSample inclusive within its file.
 #pragma once
 
 #include "cuesheet/cuevalues.h"
@@ -49,6 +50,20 @@ public:
   TID3TagList ID3Tags;
   bool HasIndex00 = false;
   bool HasIndex01 = false;
+  // The 1-based place of the track in the sheet, by which the log addresses it; TrackNo is the
+  // number as written, which differs only when the sheet's first track is numbered above 1.
+  int Position = 0;
+  // The entries of TCueSheet::AudioFiles that Index01 and Index00 count in.
+  int FileIndex = 0;
+  int Index00File = 0;
+};
+
+// One FILE line of a sheet: the audio file as found, its type as written, and its length in
+// sample frames (known once the sheet has been read).
+struct TCueAudioFile {
+  QString FileName;
+  QString Type;
+  std::uint32_t SampleCount = 0;
 };
 
 class TCueSheet {
@@ -84,7 +99,9 @@ public:
   void Report(int trackNo, int kind, const QString &name, const QString &value = QString());
 
   QString CueFileName;
+  // The first audio file; AudioFiles holds every one, in the order of the FILE lines.
   QString AudioFileName;
+  std::vector<TCueAudioFile> AudioFiles;
   TCueValues AlbumValues;
   QStringList AlbumOptions;
   TMacroList AlbumMacros;

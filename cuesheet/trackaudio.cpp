@@ -6,7 +6,7 @@
 TTrackRange TrackRange(const TCueTrack &track) {
   TTrackRange range;
   range.FrameCount = track.LastSample - track.Index01 + 1;
-  if (track.TrackNo == 1) {
+  if (track.Position == 1) {
     range.FrameCount += track.Index01;
   } else {
     range.FirstFrame = track.Index01;
@@ -15,8 +15,24 @@ TTrackRange TrackRange(const TCueTrack &track) {
 }
 
 TTrackAudio TrackAudio(const TCueSheet &sheet, int index) {
-  const TTrackRange range = TrackRange(sheet.Items(index));
-  return {TAudioSegment{sheet.AudioFileName, range.FirstFrame, range.FrameCount}};
+  const TCueTrack &track = sheet.Items(index);
+  const auto fileOf = [&sheet](const TCueTrack &t) {
+    return sheet.AudioFiles.empty()
+               ? sheet.AudioFileName
+               : sheet.AudioFiles.at(static_cast<std::size_t>(t.FileIndex)).FileName;
+  };
+  // The first track carries the audio before its INDEX 01.
+  const std::uint32_t first = index == 0 ? 0 : track.Index01;
+  TTrackAudio audio{TAudioSegment{fileOf(track), first, track.LastSample - first + 1}};
+  if (index + 1 < sheet.Count()) {
+    // The audio before the next track's INDEX 01 at the start of its own file is this track's
+    // gap, as it would be in one image.
+    const TCueTrack &next = sheet.Items(index + 1);
+    if (next.FileIndex != track.FileIndex && next.Index01 > 0) {
+      audio.push_back(TAudioSegment{fileOf(next), 0, next.Index01});
+    }
+  }
+  return audio;
 }
 
 std::uint64_t TrackFrameCount(const TTrackAudio &audio) {

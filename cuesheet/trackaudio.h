@@ -17,16 +17,18 @@ struct TAudioSegment {
 };
 using TTrackAudio = std::vector<TAudioSegment>;
 
-// The frames of the audio file that make up one track of a one-image sheet: the first track
-// from frame 0 (it carries the audio before its INDEX 01), every later track from its INDEX 01 to
-// the frame before the next one's.
+// The frames of the audio file that make up one track of a one-image sheet: the sheet's first
+// track from frame 0 (it carries the audio before its INDEX 01), every later track from its
+// INDEX 01 to the frame before the next one's.
 struct TTrackRange {
   std::uint32_t FirstFrame = 0;
   std::uint32_t FrameCount = 0;
 };
 TTrackRange TrackRange(const TCueTrack &track);
 
-// The pieces of the track at index (0-based) of a read sheet.
+// The pieces of the track at index (0-based) of a read sheet: its own file from its INDEX 01 (from
+// frame 0 for the sheet's first track) to the frame before the next track's INDEX 01 or to the
+// end of the file; then, when the next track starts in another file after a gap, that gap.
 TTrackAudio TrackAudio(const TCueSheet &sheet, int index);
 // The frames of all pieces together.
 std::uint64_t TrackFrameCount(const TTrackAudio &audio);

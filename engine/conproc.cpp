@@ -4,14 +4,15 @@
 #include "coordinator/acclist.h"
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/trackaudio.h"
 #include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
 #include "engine/reportorder.h"
 #include "engine/runcrc.h"
 #include "engine/stdpipe.h"
-#include "engine/trackoutput.h"
 #include "engine/trackinput.h"
+#include "engine/trackoutput.h"
 #include "engine/wavestream.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
@@ -107,15 +108,7 @@ void CopyProcess::Execute() {
       throw TError(str::_err_CreateMP3File);
     }
     // Every audio file must have a plug-in before any track starts.
-    std::vector<QString> files;
-    for (int i = 0; i < trackCount; ++i) {
-      for (const TAudioSegment &segment : TrackAudio(*CueSheet, i)) {
-        if (std::find(files.begin(), files.end(), segment.FileName) == files.end()) {
-          files.push_back(segment.FileName);
-        }
-      }
-    }
-    TTrackInput::CheckReadable(*WaveStreamManager, files);
+    TTrackInput::CheckReadable(*WaveStreamManager, SheetAudioFiles(*CueSheet));
     RunTracks(tagging);
     CheckCRC();
   } catch (const TError &e) {
@@ -407,7 +400,8 @@ void CopyProcess::OpenProgress() {
 }
 
 void CopyProcess::ShowTrackProgress(int trackIndex) {
-  const std::uint32_t frames = CueSheet->Items(trackIndex).Length();
+  const auto frames =
+      static_cast<std::uint32_t>(TrackFrameCount(TrackAudio(*CueSheet, trackIndex)));
   SendNotify(Receiver, [&] { Receiver->ShowTrackProgress(trackIndex, frames); });
 }
 

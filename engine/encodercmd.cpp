@@ -28,7 +28,7 @@ std::optional<QString> CompressionOption(const QStringList &options) {
 
 QString ChooseEncoderOptions(const TCueSheet &sheet, const TCueTrack &track,
                              const TACCList *accList, const TTrackLog &log) {
-  const int n = track.TrackNo;
+  const int n = track.Position;
   QString options;
   std::optional<QString> value = CompressionOption(track.Options);
   if (!value) {
@@ -97,7 +97,7 @@ std::optional<QString> BuildEncoderCommandLine(const TCueSheet *sheet, const TCu
     logCmdLine = Settings().LogCmdLine;
   }
   if (logCmdLine) {
-    log(track->TrackNo, str::Format(str::_log_s_CmdOption, {options}));
+    log(track->Position, str::Format(str::_log_s_CmdOption, {options}));
   }
   return commandLine;
 }

@@ -1,6 +1,7 @@
 // The streams of one track in work.
 #include "engine/trackinput.h"
 
+#include "cuesheet/cuesheet.h"
 #include "engine/trackread.h"
 #include "messages/error.h"
 #include "messages/format.h"
@@ -9,6 +10,7 @@
 #include "plugins/wavestreammanager.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -48,7 +50,14 @@ std::uint32_t TTrackInput::ReadRest(TCrc32Base *crc, bool audioEnded) {
   if (crc == nullptr && !audioEnded) {
     return 0;
   }
+  // What the feeder left, counted before reading it again moves the streams on.
+  std::uint32_t left = 0;
+  for (const TPiece &piece : pieces_) {
+    const std::uint32_t end = piece.Segment.FirstFrame + piece.Segment.FrameCount;
+    left += end - std::min(std::max(piece.Stream->Position(), piece.Segment.FirstFrame), end);
+  }
   std::uint32_t missing = 0;
+  bool beyondAnnounced = false;
   for (TPiece &piece : pieces_) {
     TWaveInputStream &stream = *piece.Stream;
     const std::uint32_t end = piece.Segment.FirstFrame + piece.Segment.FrameCount;
@@ -56,11 +65,18 @@ std::uint32_t TTrackInput::ReadRest(TCrc32Base *crc, bool audioEnded) {
       continue;
     }
     const std::uint32_t reached = stream.Position();
-    if (reached >= end ||
-        (stream.SampleCount >= 0 && reached >= static_cast<std::uint32_t>(stream.SampleCount))) {
+    if (reached >= end) {
+      continue;
+    }
+    if (stream.SampleCount >= 0 && reached >= static_cast<std::uint32_t>(stream.SampleCount)) {
+      beyondAnnounced = true;
       continue;
     }
     missing += end - reached;
+  }
+  if (audioEnded && missing == 0 && !beyondAnnounced) {
+    // A read that fell short has cut the encoder's input, whatever a second read gets.
+    return left;
   }
   return missing;
 }
@@ -70,4 +86,16 @@ void TTrackInput::CheckReadable(TWaveStreamManager &manager,
   for (const QString &fileName : fileNames) {
     OpenPieceStream(manager, fileName);
   }
+}
+
+std::vector<QString> SheetAudioFiles(const TCueSheet &sheet) {
+  std::vector<QString> files;
+  for (int i = 0; i < sheet.Count(); ++i) {
+    for (const TAudioSegment &segment : TrackAudio(sheet, i)) {
+      if (std::find(files.begin(), files.end(), segment.FileName) == files.end()) {
+        files.push_back(segment.FileName);
+      }
+    }
+  }
+  return files;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TCrc32Base;
+class TCueSheet;
 class TWaveInputStream;
 class TWaveStreamManager;
 
@@ -30,7 +31,8 @@ public:
   // the audio lacks: 0 when every piece is complete, or when a piece reaches beyond the frames
   // its plug-in announced (the feeder's range rule decided that track). Without a CRC nothing is
   // read unless the audio ended early (audioEnded), since only the count of missing frames is
-  // wanted then.
+  // wanted then. After a short read of the feeder the frames it left count as missing even when
+  // reading them again succeeds: the encoder's input was cut.
   std::uint32_t ReadRest(TCrc32Base *crc, bool audioEnded);
 
   // Opens the streams of every piece of the sheet's audio files once, to learn that a plug-in
@@ -44,3 +46,6 @@ private:
   };
   std::vector<TPiece> pieces_;
 };
+
+// The audio files the tracks of a read sheet lie in, each once, in the order the tracks reach them.
+std::vector<QString> SheetAudioFiles(const TCueSheet &sheet);

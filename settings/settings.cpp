@@ -50,6 +50,7 @@ const std::vector<TKey> &Keys() {
        &str::_env_default_CRCCaption},
       {storesection::System, storekey::ParallelTracks, &S::ParallelTracks, 0},
       {storesection::System, storekey::CueCodePage, &S::CueCodePage, 0},
+      {storesection::System, storekey::CueDialect, &S::CueDialect, 1},
       {storesection::Lame, storekey::CompressType, &S::CompressType, 2},
       {storesection::Lame, storekey::CBRPreset, &S::CBRPreset, 8},
       {storesection::Lame, storekey::VBRLevel, &S::VBRLevel, 1},

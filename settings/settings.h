@@ -88,6 +88,10 @@ public:
   // The encoding of cue sheets without a byte-order mark, when detection must not choose: an
   // encoding name or a Windows code-page number ("windows-1251", "932"); empty to detect.
   QString CueCodePage;
+  // The cue dialect: 0 the narrow one (one WAVE file, titled tracks numbered from 1); any other
+  // value the wide one on top of it (several FILE lines of any type, untitled tracks, a first
+  // track numbered above 1).
+  std::int32_t CueDialect;
   // [Lame]
   std::int32_t CompressType;
   std::int32_t CBRPreset;

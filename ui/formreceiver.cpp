@@ -2,6 +2,7 @@
 #include "ui/formreceiver.h"
 
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/trackaudio.h"
 #include "settings/settings.h"
 #include "ui/dlgcueinfo.h"
 #include "ui/formmain.h"
@@ -47,7 +48,7 @@ void TFormMainReceiver::OpenProgress(const TCueSheet &sheet) {
   std::int64_t whole = 0;
   for (int i = 0; i < sheet.Count(); ++i) {
     progress_->AddTrackRow(&sheet.Items(i));
-    whole += sheet.Items(i).Length();
+    whole += static_cast<std::int64_t>(TrackFrameCount(TrackAudio(sheet, i)));
   }
   progress_->pnlProgress->show();
   progress_->SetWholeRange(whole);

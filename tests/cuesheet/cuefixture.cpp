@@ -1,6 +1,7 @@
 // The cue-reader fixture.
 #include "cuefixture.h"
 
+#include "cuesheet/trackaudio.h"
 #include "messages/error.h"
 #include "testwav.h"
 
@@ -44,4 +45,45 @@ QStringList CueFixture::Errors() const {
     if (r.Kind == cmkError)
       out << r.Name;
   return out;
+}
+
+QString CueFixture::Pieces() const {
+  const TCueSheet &sheet = *this->sheet;
+  QStringList tracks;
+  for (int i = 0; i < sheet.Count(); ++i) {
+    QStringList pieces;
+    for (const TAudioSegment &s : TrackAudio(sheet, i))
+      pieces << QStringLiteral("%1 %2+%3")
+                    .arg(QFileInfo(s.FileName).fileName())
+                    .arg(s.FirstFrame)
+                    .arg(s.FrameCount);
+    tracks << pieces.join(QStringLiteral(", "));
+  }
+  return tracks.join(QStringLiteral(" | "));
+}
+
+QString CueFixture::Dump() const {
+  const TCueSheet &sheet = *this->sheet;
+  QStringList out;
+  for (const TReport &r : reports)
+    out << QStringLiteral("report %1 %2 %3 %4").arg(r.Track).arg(r.Kind).arg(r.Name, r.Value);
+  out << QStringLiteral("album ") + sheet.AlbumValues.Get(QStringLiteral("TITLE")) +
+             sheet.AlbumValues.Get(QStringLiteral("PERFORMER"));
+  out << QStringLiteral("audio ") + sheet.AudioFileName;
+  for (const TCueAudioFile &f : sheet.AudioFiles)
+    out << QStringLiteral("file %1 %2 %3").arg(f.FileName, f.Type).arg(f.SampleCount);
+  for (int i = 0; i < sheet.Count(); ++i) {
+    const TCueTrack &t = sheet.Items(i);
+    out << QStringLiteral("track %1 %2 %3 %4 %5 %6 %7 %8")
+               .arg(t.TrackNo)
+               .arg(t.Position)
+               .arg(t.GetValue(QStringLiteral("TITLE")))
+               .arg(t.Index00)
+               .arg(t.Index01)
+               .arg(t.LastSample)
+               .arg(t.FileIndex)
+               .arg(t.Options.join(u';'));
+  }
+  out << Pieces();
+  return out.join(u'\n');
 }

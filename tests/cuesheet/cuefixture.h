@@ -31,6 +31,12 @@ protected:
 
   // The kind-0 reports, in order.
   QStringList Errors() const;
+  // The pieces of every track of the sheet read last, as "file first+count", tracks separated
+  // by " | ".
+  QString Pieces() const;
+  // Everything that read gave: reports, album values, files, and per track its numbers, values,
+  // positions and pieces.
+  QString Dump() const;
 
   QTemporaryDir dir;
   TWaveStreamManager manager;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -126,15 +127,22 @@ TEST_F(CueFixture, WorkedExample) {
 
 // Cases of the dialect: a sheet text after a common head (FILE line of an existing image), the
 // error LoadFromFile raises (empty when it reads), and the kind-0 reports in order.
+// Every case in both dialects: the wide one reads what the narrow one reads the same way, and
+// differs only where a case says so.
 TEST_F(CueFixture, DialectCases) {
   const QString head = QStringLiteral("FILE \"disc.wav\" WAVE\n");
   const QString t1 = QStringLiteral("TRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n");
   WriteAudio(QStringLiteral("disc.wav"), 10 * kMinute);
+  struct Outcome {
+    QString error;
+    QStringList reports;
+  };
   struct Case {
     const char *name;
     QString body;
     QString error;
     QStringList reports;
+    std::optional<Outcome> wide = std::nullopt; // when the wide dialect reads it otherwise
   };
   const QString header = str::_err_CueFileInvalidHeaderInfo;
   const QString trackNo = str::_err_CueFileInvalidTrackNo;
@@ -174,7 +182,11 @@ TEST_F(CueFixture, DialectCases) {
        head + t1 + "INDEX 01 00:00:10\n",
        trackError(1),
        {lineError(str::_err_ds_DuplicateDef, 5, "INDEX 01 00:00:10")}},
-      {"MP3 file type", QStringLiteral("FILE x.mp3 MP3\n") + t1, header, {}},
+      {"MP3 file type",
+       QStringLiteral("FILE x.mp3 MP3\n") + t1,
+       header,
+       {},
+       Outcome{header, {str::Format(str::_err_s_NoCUEFile, {QStringLiteral("x.mp3")})}}},
       {"no FILE line", t1, header, {str::_err_NoWaveFileSpecification}},
       {"missing audio",
        QStringLiteral("FILE \"gone.wav\" WAVE\n") + t1,
@@ -205,7 +217,13 @@ TEST_F(CueFixture, DialectCases) {
        QStringLiteral("TITLE A B\n") + head + t1,
        {},
        {lineError(str::_err_ds_SyntaxError, 1, "TITLE A B")}},
-      {"track without TITLE", head + "TRACK 01 AUDIO\nINDEX 01 00:00:00\n", trackError(1), {}},
+      {"track without TITLE",
+       head + "TRACK 01 AUDIO\nINDEX 01 00:00:00\n",
+       trackError(1),
+       {},
+       Outcome{{},
+               {str::Format(str::_log_s_CueWideDialect,
+                            {str::Format(str::_log_d_CueWideUntitled, {1})})}}},
       {"INDEX 00 after INDEX 01",
        head + "TRACK 01 AUDIO\nTITLE \"x\"\nINDEX 00 00:00:10\n",
        trackError(1),
@@ -225,10 +243,14 @@ TEST_F(CueFixture, DialectCases) {
        {},
        {}},
   };
-  for (const Case &c : cases) {
-    const QString cue = WriteCue(c.body);
-    EXPECT_EQ(Load(cue, 0), c.error) << c.name;
-    EXPECT_EQ(Errors(), c.reports) << c.name;
+  for (const int dialect : {0, 1}) {
+    settings->CueDialect = dialect;
+    for (const Case &c : cases) {
+      const QString cue = WriteCue(c.body);
+      const Outcome expected = dialect == 1 && c.wide ? *c.wide : Outcome{c.error, c.reports};
+      EXPECT_EQ(Load(cue, 0), expected.error) << c.name << " in dialect " << dialect;
+      EXPECT_EQ(Errors(), expected.reports) << c.name << " in dialect " << dialect;
+    }
   }
 }
 
@@ -289,18 +311,27 @@ TEST_F(CueFixture, OneSheetInThreeEncodings) {
 // line gives, they read (or fail with a message) as expected, never crash.
 TEST_F(CueFixture, RealSheets) {
   const QString kMislabelledImage = QStringLiteral("mislabelled");
-  struct Case {
-    const char *file;
+  struct Outcome {
     int tracks;    // the track count of a sheet that reads
     QString error; // the error of one that does not ("*": any message)
+  };
+  struct Case {
+    const char *file;
+    int tracks;
+    QString error;
+    std::optional<Outcome> wide = std::nullopt; // when the wide dialect reads it otherwise
   } cases[] = {
       {"cue-001-cp1251-crlf-rem.cue", 4, {}},
       {"cue-003-utf8-bom-cyrillic-crlf.cue", 4, {}},
       {"cue-004-ascii-track1-index00-pregap.cue", 11, {}},
       {"cue-011-broken-corrupted-keywords.cue", 0, "*"},
       {"cue-019-eac-single-file-catalog-isrc.cue", 21, {}},
-      {"cue-021-broken-short-time-mp3-type.cue", 0, str::_err_CueFileInvalidHeaderInfo},
-      {"cue-025-bad-index-number-out-of-range.cue", 0, trackError(1)},
+      // The wide dialect takes its MP3 type and stops at the malformed time of track 3.
+      {"cue-021-broken-short-time-mp3-type.cue", 0, str::_err_CueFileInvalidHeaderInfo,
+       Outcome{0, trackError(3)}},
+      // Its one track has no TITLE, which the wide dialect accepts; INDEX 02 to 100 are passed
+      // over in both.
+      {"cue-025-bad-index-number-out-of-range.cue", 0, trackError(1), Outcome{1, {}}},
       {"cue-028-sjis-catalog-isrc-pregaps-lf.cue", 14, {}},
       // Its image is named .flac; the fixture's audio is a WAV under that name, which the FLAC
       // plug-in refuses instead of decoding it.
@@ -310,9 +341,10 @@ TEST_F(CueFixture, RealSheets) {
   };
   for (Case &c : cases)
     if (c.error == kMislabelledImage)
-      c.error = str::Format(str::_err_s_WSInputFileError,
-                            {Path(QStringLiteral("芳乃(CV.MAKO)&しゃも(CV.豊崎愛生) - TVアニメ 猫神やおよろず "
-                                                 "キャラクターソング Vol.2.flac"))});
+      c.error = str::Format(
+          str::_err_s_WSInputFileError,
+          {Path(QStringLiteral("芳乃(CV.MAKO)&しゃも(CV.豊崎愛生) - TVアニメ 猫神やおよろず "
+                               "キャラクターソング Vol.2.flac"))});
   const QRegularExpression fileLine(QStringLiteral("^\\s*FILE\\s+\"?([^\"]+?)\"?\\s+\\S+\\s*$"),
                                     QRegularExpression::CaseInsensitiveOption);
   for (const Case &c : cases) {
@@ -330,14 +362,25 @@ TEST_F(CueFixture, RealSheets) {
         WriteAudio(name, 90 * kMinute);
       }
     }
-    const QString error = Load(cue);
-    if (c.error.isEmpty()) {
-      EXPECT_EQ(error, QString()) << c.file;
-      EXPECT_EQ(sheet->Count(), c.tracks) << c.file;
-    } else if (c.error == QLatin1String("*")) {
-      EXPECT_NE(error, QString()) << c.file;
-    } else {
-      EXPECT_EQ(error, c.error) << c.file;
+    // A sheet the narrow dialect reads reads the same in the wide one, line for line.
+    QString narrow;
+    for (const int dialect : {0, 1}) {
+      settings->CueDialect = dialect;
+      const Outcome expected = dialect == 1 && c.wide ? *c.wide : Outcome{c.tracks, c.error};
+      const QString error = Load(cue);
+      if (dialect == 0 && error.isEmpty())
+        narrow = Dump();
+      if (dialect == 1 && !narrow.isEmpty()) {
+        EXPECT_EQ(Dump(), narrow) << c.file;
+      }
+      if (expected.error.isEmpty()) {
+        EXPECT_EQ(error, QString()) << c.file << " in dialect " << dialect;
+        EXPECT_EQ(sheet->Count(), expected.tracks) << c.file << " in dialect " << dialect;
+      } else if (expected.error == QLatin1String("*")) {
+        EXPECT_NE(error, QString()) << c.file << " in dialect " << dialect;
+      } else {
+        EXPECT_EQ(error, expected.error) << c.file << " in dialect " << dialect;
+      }
     }
   }
 }

@@ -1,9 +1,11 @@
 // The feeder: the WAV stream it writes into a pipe from a real WAV file read through the real
 // WAV plug-in, the range test, the CRC on the way, an early-closing reader and a break; and the
 // reading around it: a track's first frame reached whatever went before, the frames a feeder left
-// read through the CRC, and the run's CRC joined from per-track parts.
+// read through the CRC, a track of two pieces of two files, and the run's CRC joined from
+// per-track parts.
 #include "crc/crc32.h"
 #include "engine/runcrc.h"
+#include "engine/trackinput.h"
 #include "engine/trackread.h"
 #include "engine/wavestream.h"
 #include "messages/error.h"
@@ -37,15 +39,27 @@ protected:
     return stream;
   }
 
+  // A second image, standing at frame at as an earlier track may have left it.
+  std::unique_ptr<TWaveInputStream> OpenSecond(std::uint64_t frames, std::uint32_t at) {
+    const QString path = dir_.filePath(QStringLiteral("second.wav"));
+    EXPECT_TRUE(testsupport::WriteTestWav(path, frames));
+    auto stream = manager_.OpenInputStream(path);
+    EXPECT_TRUE(stream && stream->Seek(at));
+    return stream;
+  }
+
   // Runs a feeder into a pipe and reads all it writes.
   QByteArray Feed(TWaveInputStream *stream, int start, int count, TCrc32Base *crc, int &result,
+                  std::int64_t &progress) {
+    return Feed({{stream, start, count}}, crc, result, progress);
+  }
+  QByteArray Feed(const std::vector<TFeedPiece> &pieces, TCrc32Base *crc, int &result,
                   std::int64_t &progress) {
     TPipeEnds ends;
     EXPECT_TRUE(CreatePipe(ends));
     progress = 0;
     TWaveStreamWriteThread feeder(
-        ends.Write, stream, start, count, crc,
-        [&](TWaveStreamWriteThread &, int frames) { progress += frames; });
+        ends.Write, pieces, crc, [&](TWaveStreamWriteThread &, int frames) { progress += frames; });
     feeder.StartedEvent.Wait();
     QByteArray out;
     char buf[65536];
@@ -249,4 +263,47 @@ TEST_F(FeederTest, RunCrcPartsJoinToTheOnePassValue) {
     EXPECT_EQ(run.GetValue(), whole.GetValue());
     EXPECT_EQ(TRunCrc(mode, 3).GetValue(), TCrc32EAC().GetValue()) << "nothing read";
   }
+}
+
+// A track of two pieces (the end of one file and the start of the next) goes out as one WAV
+// stream: one header for both, the first piece's frames, then the second's; the CRC gets exactly
+// those frames.
+TEST_F(FeederTest, TwoPiecesGoOutAsOneStream) {
+  auto a = Open(10000);
+  auto b = OpenSecond(8000, 0);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(PositionStream(*a, 7000));
+  TCrc32EAC crc;
+  int result = -1;
+  std::int64_t progress = 0;
+  const QByteArray out = Feed({{a.get(), 7000, 3000}, {b.get(), 0, 1500}}, &crc, result, progress);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(progress, 4500);
+  ASSERT_EQ(out.size(), 44 + 4500 * 4);
+  EXPECT_EQ(U32At(out, 40), 4500u * 4);
+  const QByteArray pcm = ExpectedPcm(7000, 3000) + ExpectedPcm(0, 1500);
+  EXPECT_TRUE(out.mid(44) == pcm);
+  EXPECT_EQ(crc.GetValue(), Crc32Of(pcm));
+}
+
+// What a feeder left of a track's pieces is read through the CRC from where each stream stands;
+// after a short read of the feeder those frames count as missing even when a second read gets
+// them, since the encoder's input was cut.
+TEST_F(FeederTest, TrackInputReadsTheRestOfItsPieces) {
+  const QString first = dir_.filePath(QStringLiteral("first.wav"));
+  const QString second = dir_.filePath(QStringLiteral("second.wav"));
+  ASSERT_TRUE(testsupport::WriteTestWav(first, 10000));
+  ASSERT_TRUE(testsupport::WriteTestWav(second, 8000));
+  const TTrackAudio audio = {{first, 7000, 3000}, {second, 0, 1500}};
+  for (const bool audioEnded : {false, true}) {
+    TTrackInput input(manager_, audio);
+    const std::vector<TFeedPiece> pieces = input.FeedPieces();
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_TRUE(PositionStream(*pieces[0].Stream, 8200)) << "the feeder stopped 1200 frames in";
+    TCrc32EAC crc;
+    EXPECT_EQ(input.ReadRest(&crc, audioEnded), audioEnded ? 1800u + 1500u : 0u);
+    EXPECT_EQ(crc.GetValue(), Crc32Of(ExpectedPcm(8200, 1800) + ExpectedPcm(0, 1500)));
+    EXPECT_EQ(pieces[1].Stream->Position(), 1500u);
+  }
+  EXPECT_EQ(TTrackInput(manager_, audio).ReadRest(nullptr, false), 0u) << "no CRC: nothing read";
 }

@@ -31,6 +31,7 @@ namespace {
   X(ShowMenu)                                                                                      \
   X(CheckCRC)                                                                                      \
   X(CRCType)                                                                                       \
+  X(CueDialect)                                                                                    \
   X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
       X(VBRLB) X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1)         \
           X(OtherOption2) X(UseOtherOption1) X(UseOtherOption2) X(TagVerMJ) X(TagVerMNV23)         \
@@ -354,20 +355,26 @@ TEST_F(settings_object, SavingAgainKeepsTheSectionOrder) {
       << first.constData();
 }
 
-// The forced code page of cue sheets is a system key, empty (detect) by default.
-TEST_F(settings_object, CueCodePageIsASystemKey) {
+// The two keys of the cue reader are system keys after CRCCaption: the forced code page, empty
+// (detect) by default, and the dialect, 1 (wide) by default.
+TEST_F(settings_object, CueKeysAreSystemKeys) {
   auto s = Make();
   s->Load();
   EXPECT_EQ(s->CueCodePage, QString());
+  EXPECT_EQ(s->CueDialect, 1);
   s->CueCodePage = QStringLiteral("windows-1251");
+  s->CueDialect = 0;
   s->Save();
   const QByteArray text = ReadAll(IniPath());
-  const qsizetype key = text.indexOf("\nCueCodePage=windows-1251\n");
-  EXPECT_GT(key, text.indexOf("CRCCaption="));
-  EXPECT_LT(key, text.indexOf("[Lame]"));
+  const qsizetype codePage = text.indexOf("\nCueCodePage=windows-1251\n");
+  const qsizetype dialect = text.indexOf("\nCueDialect=0\n");
+  EXPECT_GT(codePage, text.indexOf("CRCCaption="));
+  EXPECT_GT(dialect, codePage);
+  EXPECT_LT(dialect, text.indexOf("[Lame]"));
   auto loaded = Make();
   loaded->Load();
   EXPECT_EQ(loaded->CueCodePage, QStringLiteral("windows-1251"));
+  EXPECT_EQ(loaded->CueDialect, 0);
 }
 
 // How many tracks are encoded at once is a system key, 0 (chosen by the machine) by default;

@@ -1,0 +1,248 @@
+// The wide cue dialect: several FILE lines and where each track's audio lies, FILE types other
+// than WAVE, tracks without TITLE, a first track above 1, the line that says so, the audio
+// formats the engine cannot take. (Real sheets are read in both dialects in test_cuereader.)
+#include "cuefixture.h"
+
+#include "macros/expand.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "naming/filename.h"
+#include "support/encodedaudio.h"
+#include "testwav.h"
+
+namespace {
+
+constexpr std::uint32_t kSecond = 44100;
+
+QString trackError(int n) {
+  return str::Format(str::_err_d_CueFileInvalidTrackInfo, {n});
+}
+
+QString wideLine(const QStringList &parts) {
+  return str::Format(str::_log_s_CueWideDialect, {parts.join(str::_txt_CueWideJoin)});
+}
+
+class CueWide : public CueFixture {
+protected:
+  void WriteFormat(const QString &name, int channels, std::uint32_t rate, int bits,
+                   int frames = 1000) {
+    const WaveStreamFormat format = encodedaudio::Pcm(channels, rate, bits);
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        Path(name), encodedaudio::WavFile(format, encodedaudio::TonePcm(format, frames))));
+  }
+};
+
+} // namespace
+
+// Sheets of several files in the layouts rippers write, and the sheet features of the wide
+// dialect, each read into the tracks' audio pieces and the one line that says what was wide.
+TEST_F(CueWide, SheetsAndTheirAudio) {
+  // Three files of 10 s, 8 s and 6 s.
+  WriteAudio(QStringLiteral("01.wav"), 10 * kSecond);
+  WriteAudio(QStringLiteral("02.wav"), 8 * kSecond);
+  WriteAudio(QStringLiteral("03.wav"), 6 * kSecond);
+  WriteAudio(QStringLiteral("disc.wav"), 24 * kSecond);
+  const QString three = wideLine({str::Format(str::_log_d_CueWideFiles, {3})});
+  struct Case {
+    const char *name;
+    QString body;
+    QString error;  // empty: reads
+    QString pieces; // of a sheet that reads
+    QStringList reports;
+  };
+  const std::vector<Case> cases = {
+      {"one file per track, gaps appended (the next track's INDEX 00 in the file before)",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "TRACK 02 AUDIO\nTITLE \"b\"\nINDEX 00 00:08:00\nFILE \"02.wav\" WAVE\nINDEX 01 00:00:00\n"
+       "TRACK 03 AUDIO\nTITLE \"c\"\nINDEX 00 00:07:00\nFILE \"03.wav\" WAVE\nINDEX 01 00:00:00\n",
+       {},
+       "01.wav 0+441000 | 02.wav 0+352800 | 03.wav 0+264600",
+       {three}},
+      {"one file per track, gaps at the start of each file (they go to the track before)",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "FILE \"02.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n"
+       "FILE \"03.wav\" WAVE\nTRACK 03 AUDIO\nTITLE \"c\"\nINDEX 01 00:01:00\n",
+       {},
+       "01.wav 0+441000, 02.wav 0+88200 | 02.wav 88200+264600, 03.wav 0+44100 | "
+       "03.wav 44100+220500",
+       {three}},
+      {"one file per track, gaps left out",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "FILE \"02.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nPREGAP 00:02:00\nINDEX 01 00:00:00\n"
+       "FILE \"03.wav\" WAVE\nTRACK 03 AUDIO\nTITLE \"c\"\nINDEX 01 00:00:00\n",
+       {},
+       "01.wav 0+441000 | 02.wav 0+352800 | 03.wav 0+264600",
+       {three}},
+      {"two tracks in the second file",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "FILE \"03.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:00:00\n"
+       "TRACK 03 AUDIO\nTITLE \"c\"\nINDEX 00 00:03:00\nINDEX 01 00:04:00\n",
+       {},
+       "01.wav 0+441000 | 03.wav 0+176400 | 03.wav 176400+88200",
+       {wideLine({str::Format(str::_log_d_CueWideFiles, {2})})}},
+      {"FLAC and MP3 types over files a plug-in reads, an untitled track, first track 5",
+       "FILE \"01.wav\" FLAC\nTRACK 05 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "FILE \"02.wav\" MP3\nTRACK 06 AUDIO\nINDEX 01 00:00:00\n",
+       {},
+       "01.wav 0+441000 | 02.wav 0+352800",
+       {wideLine({str::Format(str::_log_d_CueWideFiles, {2}),
+                  str::Format(str::_log_s_CueWideFileTypes, {QStringLiteral("FLAC MP3")}),
+                  str::Format(str::_log_d_CueWideUntitled, {1}),
+                  str::Format(str::_log_d_CueWideFirstTrack, {5})})}},
+      {"first track 5 then 7",
+       "FILE \"disc.wav\" WAVE\nTRACK 05 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "TRACK 07 AUDIO\nTITLE \"b\"\nINDEX 01 00:05:00\n",
+       str::_err_CueFileInvalidTrackNo,
+       {},
+       {}},
+      {"first track 100",
+       "FILE \"disc.wav\" WAVE\nTRACK 100 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n",
+       str::_err_CueFileInvalidTrackNo,
+       {},
+       {}},
+      {"first track 0",
+       "FILE \"disc.wav\" WAVE\nTRACK 00 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n",
+       str::_err_CueFileInvalidTrackNo,
+       {},
+       {}},
+      {"a FILE line in a track with two tokens",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\nFILE \"02.wav\"\n"
+       "TRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:00:00\n",
+       trackError(1),
+       {},
+       {str::Format(str::_err_ds_SyntaxError, {5, QStringLiteral("FILE \"02.wav\"")})}},
+      {"a second file that is missing",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "FILE \"gone.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:00:00\n",
+       trackError(1),
+       {},
+       {str::Format(str::_err_s_NoCUEFile, {QStringLiteral("gone.wav")})}},
+      {"a file no track starts in",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "FILE \"02.wav\" WAVE\nFILE \"03.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 "
+       "00:00:00\n",
+       trackError(1),
+       {},
+       {}},
+      {"a last file no track starts in",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\nFILE \"02.wav\" "
+       "WAVE\n",
+       trackError(1),
+       {},
+       {}},
+      {"a track that starts past the end of its file",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "TRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:11:00\nFILE \"02.wav\" WAVE\n"
+       "TRACK 03 AUDIO\nTITLE \"c\"\nINDEX 01 00:00:00\n",
+       trackError(2),
+       {},
+       {wideLine({str::Format(str::_log_d_CueWideFiles, {2})})}},
+      {"INDEX 00 after INDEX 01 in one file still fails",
+       "FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:01:00\nINDEX 00 00:02:00\n",
+       trackError(1),
+       {},
+       {}},
+  };
+  for (const Case &c : cases) {
+    const QString cue = WriteCue(c.body);
+    EXPECT_EQ(Load(cue, 0), c.error) << c.name;
+    EXPECT_EQ(Errors(), c.reports) << c.name;
+    if (c.error.isEmpty()) {
+      EXPECT_EQ(Pieces(), c.pieces) << c.name;
+    }
+  }
+}
+
+// With CueDialect 0 a sheet of one file per track reads as it always did: the FILE lines after
+// the first are passed over, so every track is cut from the first file.
+TEST_F(CueWide, NarrowDialectReadsOneFileAsBefore) {
+  WriteAudio(QStringLiteral("01.wav"), 10 * kSecond);
+  WriteAudio(QStringLiteral("02.wav"), 8 * kSecond);
+  const QString cue =
+      WriteCue("FILE \"01.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+               "FILE \"02.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:02:00\n");
+  settings->CueDialect = 0;
+  ASSERT_EQ(Load(cue, 0), QString());
+  EXPECT_EQ(Errors(), QStringList());
+  EXPECT_EQ(Pieces(), "01.wav 0+88200 | 01.wav 88200+352800");
+  settings->CueDialect = 1;
+  ASSERT_EQ(Load(cue, 0), QString());
+  EXPECT_EQ(Pieces(), "01.wav 0+441000, 02.wav 0+88200 | 02.wav 88200+264600");
+}
+
+// The log counts tracks by their place in the sheet, whatever the first one's number: the
+// reports of the second track of a sheet from track 5 go to track 2, its error names track 6.
+TEST_F(CueWide, ReportsAddressTracksByTheirPlace) {
+  WriteAudio(QStringLiteral("disc.wav"), 10 * kSecond);
+  const QString cue =
+      WriteCue("FILE \"disc.wav\" WAVE\nTRACK 05 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+               "TRACK 06 AUDIO\nTITLE \"b\"\nTITLE \"c\"\nINDEX 01 00:60:00\n");
+  EXPECT_EQ(Load(cue, 1u << cmkCueSentence), trackError(6));
+  std::vector<std::pair<int, QString>> got;
+  for (const TReport &r : reports)
+    got.emplace_back(r.Track, r.Name);
+  const std::vector<std::pair<int, QString>> expected = {
+      {0, QStringLiteral("FILE")},
+      {1, QStringLiteral("TITLE")},
+      {2, QStringLiteral("TITLE")},
+      {2, str::Format(str::_err_ds_DuplicateDef, {7, QStringLiteral("TITLE \"c\"")})},
+      {2, str::Format(str::_err_ds_InvalidIndexAddress, {8, QStringLiteral("INDEX 01 00:60:00")})},
+  };
+  EXPECT_EQ(got, expected);
+}
+
+// A track without TITLE keeps the Title macro without a value: the file name template falls
+// back to what it gives without it, and a tag text that names Title gives no frame.
+TEST_F(CueWide, UntitledTracksAreNamedByNumberAndTaggedWithoutTitle) {
+  WriteAudio(QStringLiteral("disc.wav"), 10 * kSecond);
+  const QString cue =
+      WriteCue("PERFORMER \"P\"\nFILE \"disc.wav\" WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+               "TRACK 04 AUDIO\nTITLE \"Named\"\nINDEX 01 00:05:00\n");
+  ASSERT_EQ(Load(cue, 0), QString());
+  const TMacroScope untitled = sheet->MacroScope(&sheet->Items(0));
+  QString text;
+  EXPECT_FALSE(ExpandTemplate(QStringLiteral("%Title%"), untitled, false, text));
+  EXPECT_TRUE(ExpandTemplate(QStringLiteral("%Performer%"), untitled, false, text));
+  EXPECT_EQ(text, "P");
+  const QString charMap = settings->CharMap;
+  EXPECT_EQ(MakeTrackFileName(str::_env_default_FileName, untitled, 3, charMap), "03 .mp3");
+  EXPECT_EQ(MakeTrackFileName(QStringLiteral("%Title%"), untitled, 3, charMap), "03 .mp3");
+  EXPECT_EQ(MakeTrackFileName(str::_env_default_FileName, sheet->MacroScope(&sheet->Items(1)), 4,
+                              charMap),
+            "04 Named.mp3");
+}
+
+// What the engine cannot feed the encoder is refused when the sheet is read, with the file and
+// its format; mono and 8-, 24- and 32-bit audio at 44100 Hz go through.
+TEST_F(CueWide, AudioFormats) {
+  struct Case {
+    int channels;
+    std::uint32_t rate;
+    int bits;
+    bool accepted;
+  } cases[] = {
+      {2, 44100, 16, true},  {1, 44100, 16, true},  {2, 44100, 8, true},
+      {2, 44100, 24, true},  {1, 44100, 32, true},  {2, 48000, 16, false},
+      {2, 96000, 24, false}, {6, 44100, 16, false}, {3, 44100, 24, false},
+  };
+  for (const int dialect : {0, 1}) {
+    settings->CueDialect = dialect;
+    for (const Case &c : cases) {
+      WriteFormat(QStringLiteral("audio.wav"), c.channels, c.rate, c.bits);
+      const QString cue =
+          WriteCue("FILE \"audio.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n");
+      const QString expected =
+          c.accepted ? QString()
+                     : str::Format(str::_err_sddd_WaveFormatUnsupported,
+                                   {QStringLiteral("audio.wav"), c.rate, c.channels, c.bits});
+      EXPECT_EQ(Load(cue, 0), expected) << c.channels << " " << c.rate << " " << c.bits;
+    }
+  }
+  // Files of one sheet in two formats would give a track two formats in one stream.
+  WriteFormat(QStringLiteral("a.wav"), 2, 44100, 16);
+  WriteFormat(QStringLiteral("b.wav"), 2, 44100, 24);
+  const QString cue =
+      WriteCue("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+               "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(Load(cue, 0), str::Format(str::_err_s_WaveFormatDiffers, {QStringLiteral("b.wav")}));
+}
