@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -76,6 +78,53 @@ TEST_F(CliTest, ConvertsAndPrintsTheLogAndSavesItWhenAsked) {
   QFile ini(ini_);
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_FALSE(ini.readAll().contains("lame"));
+}
+
+// --jobs changes nothing in what a run leaves: one track at a time and both tracks at once give
+// the same MP3 files, byte for byte, and the same saved XML log once times (and the name of the
+// encoder's private output file, which its own messages mention) are left out.
+TEST_F(CliTest, JobsChangeNeitherTheFilesNorTheSavedLog) {
+  MakeAlbum(4);
+  struct TResult {
+    QMap<QString, QByteArray> Files;
+    QString Log;
+  };
+  const auto convert = [&](const QString &jobs) {
+    const QString logDir = root_.filePath("logs-" + jobs);
+    QDir().mkpath(logDir);
+    testsupport::WriteFileBytes(
+        ini_, ("[Log]\nLogAutoSave=1\nLogCmdLine=1\nLogID3Tag=1\nLogDirName=" + logDir +
+               "\n[System]\nCheckCRC=1\n")
+                  .toUtf8());
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    QString err;
+    EXPECT_EQ(Run(Common() << "--jobs" << jobs, nullptr, &err), 0) << err.toStdString();
+    TResult result;
+    for (const QString &name : Outputs()) {
+      QFile f(out_ + "/album/" + name);
+      EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+      result.Files.insert(name, f.readAll());
+    }
+    const QStringList logs = QDir(logDir).entryList({"log*.xml"}, QDir::Files);
+    EXPECT_EQ(logs.size(), 1);
+    QFile xml(logDir + u'/' + logs.value(0));
+    EXPECT_TRUE(xml.open(QIODevice::ReadOnly));
+    // Byte for byte (Shift_JIS), read as Latin-1 so that the patterns see every byte.
+    result.Log = QString::fromLatin1(xml.readAll())
+                     .replace(QRegularExpression(
+                                  QStringLiteral("[^<>\"]*[0-9]:[0-9][0-9]:[0-9][0-9][^<>\"]*")),
+                              QStringLiteral("<time>"))
+                     .replace(QRegularExpression(QStringLiteral("quarrow-[^/<]+/[0-9]+")),
+                              QStringLiteral("<temp>"));
+    return result;
+  };
+  const TResult one = convert("1");
+  const TResult both = convert("2");
+  EXPECT_EQ(one.Files.size(), 2);
+  EXPECT_TRUE(one.Files == both.Files);
+  EXPECT_FALSE(one.Log.isEmpty());
+  EXPECT_EQ(one.Log, both.Log);
 }
 
 TEST_F(CliTest, FailingEncoderExitsOneAndLeavesNoFile) {

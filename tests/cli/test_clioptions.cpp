@@ -100,8 +100,8 @@ TEST(CliOptions, CodePageMustNameAConverter) {
 }
 
 TEST(CliOptions, JobsTakesAWholeNumberUpTo99) {
-  for (const auto &[text, jobs] : std::vector<std::pair<const char *, int>>{
-           {"0", 0}, {"1", 1}, {"4", 4}, {"99", 99}}) {
+  for (const auto &[text, jobs] :
+       std::vector<std::pair<const char *, int>>{{"0", 0}, {"1", 1}, {"4", 4}, {"99", 99}}) {
     TCliOptions o;
     QString error;
     ASSERT_TRUE(ParseCliOptions({"--jobs", text, "--jobs", "7"}, o, error)) << text;
@@ -142,9 +142,9 @@ TEST(CliOptions, RunModes) {
 // example parses.
 TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
   const QString &help = str::_msg_CliHelp;
-  const QStringList longOptions{"--dir",         "--file",    "--store",     "--ini",
-                                "--output-home", "--lame",    "--code-page", "--jobs", "--dry-run",
-                                "--quiet",       "--verbose", "--help"};
+  const QStringList longOptions{"--dir",         "--file",  "--store",     "--ini",
+                                "--output-home", "--lame",  "--code-page", "--jobs",
+                                "--dry-run",     "--quiet", "--verbose",   "--help"};
   const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
                                "-q",  "-v",  "-h",  "/?",  "/A"};
   QStringList examples;

@@ -814,8 +814,8 @@ TEST_F(ConversionTest, ParallelRunMatchesOneTrackAtATime) {
   TOptionsRestore restore;
   const QList<TTrackDef> tracks = UnevenTracks();
   Settings().LevelTable[1] = TLevelEntry{QStringLiteral("--no-such-option"), 0};
-  const QString cue = MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true,
-                                tracks, kUnevenSectors);
+  const QString cue =
+      MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true, tracks, kUnevenSectors);
   const QString modes[] = {str::_log_CueFileInfoCRCModeNORM, str::_log_CueFileInfoCRCModeZSLR,
                            str::_log_CueFileInfoCRCModeZSL};
   const auto convert = [&](int places, QHash<QString, QByteArray> &files) {
@@ -835,8 +835,8 @@ TEST_F(ConversionTest, ParallelRunMatchesOneTrackAtATime) {
     QFile::remove(in_ + QStringLiteral("/album/album.log"));
     QHash<QString, QByteArray> ignored;
     convert(4, ignored);
-    const QString crcHead = str::_log_sds_CueFileInfoCRC_Check.left(
-        str::_log_sds_CueFileInfoCRC_Check.indexOf(u'%'));
+    const QString crcHead =
+        str::_log_sds_CueFileInfoCRC_Check.left(str::_log_sds_CueFileInfoCRC_Check.indexOf(u'%'));
     QString crcLine;
     for (const QString &line : recorder_.Lines(Node(0), 0)) {
       if (line.startsWith(crcHead)) {
@@ -860,14 +860,15 @@ TEST_F(ConversionTest, ParallelRunMatchesOneTrackAtATime) {
     for (int n : {1, 3, 4, 5}) {
       EXPECT_EQ(recorder_.results[Node(0)].value(n), true) << n;
     }
-    EXPECT_TRUE(recorder_.Lines(Node(0), 0).contains(
-        str::Format(str::_log_sds_CueFileInfoCRC_Check,
-                    {str::_log_CueFileInfoCRC_CheckOK, value.toUInt(nullptr, 16), modes[mode]})))
+    EXPECT_TRUE(recorder_.Lines(Node(0), 0)
+                    .contains(str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                                          {str::_log_CueFileInfoCRC_CheckOK,
+                                           value.toUInt(nullptr, 16), modes[mode]})))
         << recorder_.Lines(Node(0), 0).join(u'|').toStdString();
     if (mode == 0) {
       const QByteArray pcm = FileBytes(in_ + QStringLiteral("/album/album.wav")).mid(44);
-      EXPECT_TRUE(recorder_.Lines(Node(0), 0)
-                      .contains(CrcLine(pcm, str::_log_CueFileInfoCRC_CheckOK)));
+      EXPECT_TRUE(
+          recorder_.Lines(Node(0), 0).contains(CrcLine(pcm, str::_log_CueFileInfoCRC_CheckOK)));
     }
     EXPECT_TRUE(TempLeftovers().isEmpty());
   }

@@ -73,8 +73,9 @@ int main(int argc, char *argv[]) {
   watch.setInterval(1);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     TDlgCueInfo *dialog = form.Receiver().ProgressDialog();
-    if (dialog == nullptr || progressTaken || dialog->CurrentRow() != 1 ||
-        dialog->prbCurrent->value() < dialog->prbCurrent->maximum() / 3)
+    // Track 2 in work (with the tracks beside it, when several are) and the album a third done.
+    if (dialog == nullptr || progressTaken || !dialog->IsRowHighlighted(1) ||
+        dialog->prbWhole->value() < dialog->prbWhole->maximum() / 3)
       return;
     progressTaken = true;
     Save(dialog, QDir(out).filePath(QStringLiteral("progress.png")));

@@ -117,9 +117,8 @@ TEST_F(DialogTest, CueInfoRowsHighlightAndBars) {
     QApplication::processEvents();
     dialog.lvwTrack->scrollToItem(dialog.lvwTrack->item(row, 0));
     const QRect r = dialog.lvwTrack->visualItemRect(dialog.lvwTrack->item(row, 1));
-    return dialog.lvwTrack->viewport()->grab().toImage().pixelColor(r.right() - 3,
-                                                                    r.center().y()) ==
-           QColor(0, 0, 255);
+    return dialog.lvwTrack->viewport()->grab().toImage().pixelColor(
+               r.right() - 3, r.center().y()) == QColor(0, 0, 255);
   };
   dialog.SetWholeRange(588 * 300);
   dialog.BeginTrack(2, 588 * 100);
