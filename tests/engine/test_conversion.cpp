@@ -457,11 +457,12 @@ TEST_F(ConversionTest, BreakInTrackTwoStopsCleanly) {
     Settings().UseTagInfo = tagging;
     recorder_.Clear();
     const QString dir = tagging ? QStringLiteral("tagged") : QStringLiteral("untagged");
-    // Track 2 spans several feeder blocks, so the break always arrives while it is fed.
+    // Track 2 is several times the encoder's pipe and the feeder's block, so the break always
+    // arrives while it is fed.
     const QList<TTrackDef> tracks = {{QStringLiteral("夜明け"), 0, 30},
                                      {QStringLiteral("川の流れ"), -1, 95},
-                                     {QStringLiteral("風の歌"), -1, 495}};
-    const QString first = MakeAlbum(dir, QStringLiteral("album.wav"), true, tracks, 560);
+                                     {QStringLiteral("風の歌"), -1, 2095}};
+    const QString first = MakeAlbum(dir, QStringLiteral("album.wav"), true, tracks, 2160);
     const QString second = MakeAlbum(dir + QStringLiteral("-next"));
     EXPECT_TRUE(RunBreakingIn(1, {first, second}));
     EXPECT_EQ(recorder_.states[Node(0)], (QList<int>{7, 8}));
@@ -470,7 +471,7 @@ TEST_F(ConversionTest, BreakInTrackTwoStopsCleanly) {
     EXPECT_EQ(recorder_.results[Node(0)].value(2, true), false);
     EXPECT_TRUE(recorder_.Lines(Node(0), 2).contains(str::_log_Breaked));
     EXPECT_TRUE(recorder_.Lines(Node(0), 3).isEmpty());
-    EXPECT_LT(recorder_.advanced, 495 * 588);
+    EXPECT_LT(recorder_.advanced, 2095 * 588);
     EXPECT_TRUE(CrcLineBeforeTheEnd(Node(0)));
     EXPECT_EQ(QDir(out_ + u'/' + dir).entryList(QDir::Files), QStringList{"01 夜明け.mp3"});
     EXPECT_TRUE(TempLeftovers().isEmpty());
