@@ -5,6 +5,7 @@
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/textfile.h"
 #include "settings/settings.h"
 #include "shared/fileverinfo.h"
 #include "ui/config/captions.h"
@@ -125,6 +126,11 @@ void TDlgConfig::ConnectHandlers() {
   connect(pgcMain, &QTabWidget::currentChanged, this, [this] { pgcMainChange(); });
 
   connect(FCheckCRC, &QCheckBox::clicked, this, [this] { FCheckCRCClick(); });
+  // A code page no converter knows would fail every sheet without a byte-order mark.
+  connect(FCueCodePage, &QLineEdit::textChanged, this, [this](const QString &text) {
+    MarkInvalid(FCueCodePage,
+                !text.trimmed().isEmpty() && TextEncodingByName(text.trimmed()).isEmpty());
+  });
 
   FLamePath->installEventFilter(this);
   connect(btnLameSelect, &QPushButton::clicked, this, [this] { btnLameSelectClick(); });
@@ -231,6 +237,9 @@ void TDlgConfig::FillSystem(const TSettings &s) {
   FUseCueMacro->setChecked(s.UseCueMacro);
   FUseCueID3Tag->setChecked(s.UseCueID3Tag);
   FUseCueOptions->setChecked(s.UseCueOptions);
+  FCueDialect->setChecked(s.CueDialect != 0);
+  FCueCodePage->setText(s.CueCodePage);
+  FParallelTracks->setValue(std::clamp(s.ParallelTracks, 0, 99));
   FSetHomeOnSingleDirDrag->setChecked(s.SetHomeOnSingleDirDrag);
   FShowMenu->setChecked(s.ShowMenu);
   FCheckCRC->setChecked(s.CheckCRC);
@@ -324,6 +333,9 @@ void TDlgConfig::CopyBack() {
   s.UseCueMacro = FUseCueMacro->isChecked();
   s.UseCueID3Tag = FUseCueID3Tag->isChecked();
   s.UseCueOptions = FUseCueOptions->isChecked();
+  s.CueDialect = FCueDialect->isChecked() ? 1 : 0;
+  s.CueCodePage = FCueCodePage->text().trimmed();
+  s.ParallelTracks = FParallelTracks->value();
   s.SetHomeOnSingleDirDrag = FSetHomeOnSingleDirDrag->isChecked();
   s.ShowMenu = FShowMenu->isChecked();
   s.CheckCRC = FCheckCRC->isChecked();

@@ -89,6 +89,10 @@ public:
   QCheckBox *FUseCueMacro;
   QCheckBox *FUseCueID3Tag;
   QCheckBox *FUseCueOptions;
+  QGroupBox *gbxCueRead;
+  QCheckBox *FCueDialect;
+  QLineEdit *FCueCodePage;
+  QSpinBox *FParallelTracks;
   QCheckBox *FSetHomeOnSingleDirDrag;
   QCheckBox *FShowMenu;
   QCheckBox *FCheckCRC;

@@ -95,6 +95,28 @@ void TDlgConfig::BuildSystemPage() {
   cue->addWidget(FUseCueID3Tag);
   cue->addWidget(FUseCueOptions);
 
+  gbxCueRead = new QGroupBox(cfgtxt::gbxCueRead, tbsSystem);
+  gbxCueRead->setObjectName(QStringLiteral("gbxCueRead"));
+  FCueDialect = NewCheckBox(QStringLiteral("FCueDialect"), cfgtxt::FCueDialect, gbxCueRead);
+  const TLabelledEdit codePage =
+      NewLabelledEdit(QStringLiteral("FCueCodePage"), cfgtxt::FCueCodePage, gbxCueRead);
+  FCueCodePage = codePage.Edit;
+  FCueCodePage->setToolTip(cfgtxt::hint_FCueCodePage);
+  auto *read = new QVBoxLayout(gbxCueRead);
+  read->addWidget(FCueDialect);
+  read->addWidget(Labelled(codePage, gbxCueRead));
+
+  FParallelTracks = NewUpDown(QStringLiteral("FParallelTracks"),
+                              QStringLiteral("edtParallelTracks"), 0, 99, tbsSystem);
+  FParallelTracks->setToolTip(cfgtxt::hint_FParallelTracks);
+  auto *parallelLabel =
+      NewLabel(QStringLiteral("lblParallelTracks"), cfgtxt::FParallelTracks, tbsSystem);
+  parallelLabel->setBuddy(FParallelTracks);
+  auto *parallel = new QHBoxLayout;
+  parallel->addWidget(parallelLabel);
+  parallel->addWidget(FParallelTracks);
+  parallel->addStretch();
+
   FSetHomeOnSingleDirDrag = NewCheckBox(QStringLiteral("FSetHomeOnSingleDirDrag"),
                                         cfgtxt::FSetHomeOnSingleDirDrag, tbsSystem);
   FShowMenu = NewCheckBox(QStringLiteral("FShowMenu"), cfgtxt::FShowMenu, tbsSystem);
@@ -114,6 +136,8 @@ void TDlgConfig::BuildSystemPage() {
 
   QVBoxLayout *layout = PageLayout(tbsSystem);
   layout->addWidget(gbxCueExtension);
+  layout->addWidget(gbxCueRead);
+  layout->addLayout(parallel);
   layout->addWidget(FSetHomeOnSingleDirDrag);
   layout->addWidget(FShowMenu);
   layout->addSpacing(Spacing);

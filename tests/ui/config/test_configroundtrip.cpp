@@ -49,6 +49,9 @@ TEST_F(ConfigRoundTrip, ChangedSettingsSurviveARestartAndDriveTheConversion) {
       d.FVBRUB->setValue(160);
       d.FLogCmdLine->click();
       d.FOutputFileName->setText(QStringLiteral("%TrackNo,,,02%-%Title%"));
+      d.FCueDialect->click();
+      d.FCueCodePage->setText(QStringLiteral(" UTF-8 "));
+      d.FParallelTracks->setValue(3);
       d.pgcMain->setCurrentWidget(d.tbsLog);
       return QDialog::Accepted;
     }));
@@ -68,6 +71,9 @@ TEST_F(ConfigRoundTrip, ChangedSettingsSurviveARestartAndDriveTheConversion) {
     EXPECT_EQ(d.FVBRUB->value(), 160);
     EXPECT_TRUE(d.FLogCmdLine->isChecked());
     EXPECT_EQ(d.FOutputFileName->text(), QStringLiteral("%TrackNo,,,02%-%Title%"));
+    EXPECT_FALSE(d.FCueDialect->isChecked());
+    EXPECT_EQ(d.FCueCodePage->text(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(d.FParallelTracks->value(), 3);
     return QDialog::Rejected;
   });
 

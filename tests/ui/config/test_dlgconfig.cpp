@@ -337,6 +337,24 @@ TEST_F(DlgConfig, RenameGridRowsAndUniqueNames) {
   EXPECT_TRUE(S().DirNameReplaceInfo.isEmpty());
 }
 
+// The cue code page field turns red for a name no converter knows; blank (detect) and a Windows
+// number are good.
+TEST_F(DlgConfig, CueCodePageFieldMarksUnknownNames) {
+  Run([](TDlgConfig &dialog) {
+    const struct {
+      const char *text;
+      bool invalid;
+    } cases[] = {
+        {"", false},          {"  ", false},          {"932", false}, {"windows-1251", false},
+        {"Shift_JIS", false}, {"no-such-page", true}, {"99999", true}};
+    for (const auto &c : cases) {
+      dialog.FCueCodePage->setText(QString::fromUtf8(c.text));
+      EXPECT_EQ(IsMarkedInvalid(dialog.FCueCodePage), c.invalid) << c.text;
+    }
+    return QDialog::Rejected;
+  });
+}
+
 TEST_F(DlgConfig, EnablingRules) {
   Run([](TDlgConfig &dialog) {
     const struct {
@@ -472,6 +490,9 @@ TEST_F(DlgConfig, CaptionsOfThePages) {
                 "EACのログファイルで、CRCデータの直前にある文字列候補をセミコロンで区切って指定"));
   // Every control the settings name is there under its name.
   for (const char *name : {"FUseCueMacro",
+                           "FCueDialect",
+                           "FCueCodePage",
+                           "FParallelTracks",
                            "FCRCType",
                            "FLamePath",
                            "FCompressType",
