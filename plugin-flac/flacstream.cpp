@@ -151,10 +151,7 @@ FLAC__StreamDecoderWriteStatus TFlacStream::Take(const FLAC__Frame &frame,
   }
   const unsigned channels = header.channels, frames = header.blocksize;
   unsigned char *const start = pending_.Append(frames);
-  unsigned char *out = start;
-  for (unsigned i = 0; i < frames; ++i)
-    for (unsigned c = 0; c < channels; ++c)
-      packer_.Put(buffer[c][i], out);
+  unsigned char *const out = packer_.PutFrames(buffer, channels, frames, start);
   if (md5Active_) {
     const unsigned bytes = (header.bits_per_sample + 7) / 8;
     if (bytes > 1 && header.bits_per_sample % 8 == 0) {
