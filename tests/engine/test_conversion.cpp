@@ -439,18 +439,27 @@ TEST_F(ConversionTest, UnreadableCueSheetsFailAloneAndTheNextOneConverts) {
                               "FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 xx:yy\n");
   testsupport::WriteTestWav(in_ + QStringLiteral("/bad/album.wav"), 44100);
   const QString good = MakeAlbum(QStringLiteral("good"));
-  Run({noPlugin, noAudio, QStringLiteral("bad/album.cue"), QStringLiteral("gone/album.cue"), good});
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(recorder_.states[Node(i)], (QList<int>{7, 9})) << i;
-    const QStringList lines = WithoutTimes(recorder_.Lines(Node(i), 0));
-    ASSERT_GE(lines.size(), 3) << i;
-    EXPECT_EQ(lines.last(), str::_log_sd_End.left(str::_log_sd_End.indexOf(u'%')));
-    EXPECT_TRUE(recorder_.results[Node(i)].isEmpty());
+  // One at a time, and with places for the tracks of several sheets at once.
+  for (int places : {1, 5}) {
+    SCOPED_TRACE(places);
+    Settings().ParallelTracks = places;
+    recorder_.Clear();
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    Run({noPlugin, noAudio, QStringLiteral("bad/album.cue"), QStringLiteral("gone/album.cue"),
+         good});
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(recorder_.states[Node(i)], (QList<int>{7, 9})) << i;
+      const QStringList lines = WithoutTimes(recorder_.Lines(Node(i), 0));
+      ASSERT_GE(lines.size(), 3) << i;
+      EXPECT_EQ(lines.last(), str::_log_sd_End.left(str::_log_sd_End.indexOf(u'%')));
+      EXPECT_TRUE(recorder_.results[Node(i)].isEmpty());
+    }
+    EXPECT_EQ(recorder_.states[Node(3)], (QList<int>{10}));
+    EXPECT_EQ(recorder_.states[Node(4)], (QList<int>{7, 8}));
+    EXPECT_EQ(OutputFiles(),
+              (QStringList{"good/01 夜明け.mp3", "good/02 川の流れ.mp3", "good/03 風の歌.mp3"}));
   }
-  EXPECT_EQ(recorder_.states[Node(3)], (QList<int>{10}));
-  EXPECT_EQ(recorder_.states[Node(4)], (QList<int>{7, 8}));
-  EXPECT_EQ(OutputFiles(),
-            (QStringList{"good/01 夜明け.mp3", "good/02 川の流れ.mp3", "good/03 風の歌.mp3"}));
 }
 
 // An encoder that exits 2 fails every track once, with its standard error in the log, and
