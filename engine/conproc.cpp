@@ -5,7 +5,6 @@
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/trackaudio.h"
-#include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
 #include "engine/reportorder.h"
@@ -41,14 +40,6 @@ CopyProcess::CopyProcess(TCueSheet *cueSheet, const TACCList *accList,
     : TargetDir(targetDir), CueSheet(cueSheet), FileNode(fileNode),
       WaveStreamManager(waveStreamManager), ID3TagList(id3TagList), ACCList(accList),
       Receiver(receiver), order_(order), slots_(trackSlots) {
-  if (order_ == nullptr) {
-    ownOrder_ = std::make_unique<TReportOrder>(Receiver);
-    order_ = ownOrder_.get();
-  }
-  if (slots_ == nullptr) {
-    ownSlots_ = std::make_unique<TTrackSlots>(ReadParallelTracks());
-    slots_ = ownSlots_.get();
-  }
 
   base_ = order_->AddLanes(cueSheet->Count() + 2);
   runLane_ = base_;

@@ -43,12 +43,10 @@ public:
   // Starts running at once. cueSheet, the lists and the manager are not owned and must outlive
   // the thread; accList and id3TagList may be null. receiver gets every report. order and
   // trackSlots (not owned) are the batch's: the run takes its lanes from order at construction,
-  // after every lane taken so far, and must live until order has delivered them; without them the
-  // run has its own, with ParallelTracks places.
+  // after every lane taken so far, and must live until order has delivered them.
   CopyProcess(TCueSheet *cueSheet, const TACCList *accList, const TSimpleID3TagList *id3TagList,
               TLogHandle fileNode, TWaveStreamManager *waveStreamManager, const QString &targetDir,
-              TEngineNotify *receiver, TReportOrder *order = nullptr,
-              TTrackSlots *trackSlots = nullptr);
+              TEngineNotify *receiver, TReportOrder *order, TTrackSlots *trackSlots);
   // Waits for the thread.
   ~CopyProcess() override;
 
@@ -160,11 +158,9 @@ private:
   std::vector<THeldProgress> progressHeld_;
   // The reports in run order: lane base_ the run's lines before the tracks, lane base_ + i + 1
   // the track at index i, lane base_ + count + 1 the run's lines after the tracks.
-  std::unique_ptr<TReportOrder> ownOrder_;
   TReportOrder *order_;
   int base_ = 0;
   int runLane_ = 0;
-  std::unique_ptr<TTrackSlots> ownSlots_;
   TTrackSlots *slots_;
   // The threads of the tracks in work (and of those ended, until the run ends), for a break.
   std::mutex workLock_;
