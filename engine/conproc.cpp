@@ -5,7 +5,6 @@
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/trackaudio.h"
-#include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
 #include "engine/reportorder.h"
@@ -13,6 +12,7 @@
 #include "engine/stdpipe.h"
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
+#include "engine/trackslots.h"
 #include "engine/wavestream.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
@@ -30,15 +30,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 #include <unistd.h>
 
 CopyProcess::CopyProcess(TCueSheet *cueSheet, const TACCList *accList,
                          const TSimpleID3TagList *id3TagList, TLogHandle fileNode,
                          TWaveStreamManager *waveStreamManager, const QString &targetDir,
-                         TEngineNotify *receiver)
+                         TEngineNotify *receiver, TReportOrder *order, TTrackSlots *trackSlots)
     : TargetDir(targetDir), CueSheet(cueSheet), FileNode(fileNode),
       WaveStreamManager(waveStreamManager), ID3TagList(id3TagList), ACCList(accList),
-      Receiver(receiver) {
+      Receiver(receiver), order_(order), slots_(trackSlots) {
+
+  base_ = order_->AddLanes(cueSheet->Count() + 2);
+  runLane_ = base_;
   {
     TSettingsReadGuard guard(Settings().Lock());
     if (Settings().CheckCRC) {
@@ -79,13 +83,12 @@ void CopyProcess::run() {
   } catch (...) {
     // Execute handles its own errors; nothing may escape a thread body.
   }
+  TracksStartedEvent.Set();
   EndedEvent.Set();
 }
 
 void CopyProcess::Execute() {
   const int trackCount = CueSheet->Count();
-  order_ = std::make_unique<TReportOrder>(Receiver, trackCount + 2);
-  runLane_ = 0;
   Log(0, 0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
   OpenProgress();
   try {
@@ -116,40 +119,41 @@ void CopyProcess::Execute() {
   } catch (const std::exception &e) {
     Log(0, 0, QString::fromLocal8Bit(e.what()));
   }
-  for (int lane = 0; lane <= trackCount; ++lane) {
+  for (int lane = base_; lane <= base_ + trackCount; ++lane) {
     order_->Close(lane);
   }
-  runLane_ = trackCount + 1;
+  runLane_ = base_ + trackCount + 1;
   CloseProgress();
-  order_.reset();
+  order_->Close(runLane_);
   tempDir_.reset();
 }
 
 void CopyProcess::RunTracks(bool tagging) {
   const int trackCount = CueSheet->Count();
-  const int places = ReadParallelTracks();
-  order_->Close(0);
-  runLane_ = trackCount + 1;
+  order_->Close(base_);
+  runLane_ = base_ + trackCount + 1;
   for (int i = 0; i < trackCount; ++i) {
     bool stop = isInterruptionRequested();
-    while (!stop && inWork_.load() >= places) {
-      stop = WaitForAny({trackEnded_, BreakEvent}) != 0;
+    while (!stop && !slots_->TryAcquire()) {
+      stop = WaitForAny({slots_->Free, BreakEvent}) != 0;
     }
-    if (stop || isInterruptionRequested()) {
+    if (!stop && isInterruptionRequested()) {
+      slots_->Release();
+      stop = true;
+    }
+    if (stop) {
       break;
     }
     auto work = std::make_shared<TTrackWork>();
     work->Index = i;
     work->TrackNo = i + 1;
     work->Tagging = tagging;
-    ++inWork_;
     std::unique_ptr<QThread> worker(QThread::create([this, work] {
       work->TempPath = tempDir_->path() + QDir::separator() +
                        str::Format(QStringLiteral("%u"), {static_cast<unsigned>(gettid())});
       ConvertTrack(*work);
-      order_->Close(work->Index + 1);
-      --inWork_;
-      trackEnded_.Set();
+      order_->Close(base_ + work->Index + 1);
+      slots_->Release();
     }));
     {
       std::lock_guard<std::mutex> lock(workLock_);
@@ -160,6 +164,7 @@ void CopyProcess::RunTracks(bool tagging) {
       workers_.push_back(std::move(worker));
     }
   }
+  TracksStartedEvent.Set();
   // The threads stay listed while they are awaited, so that a break still reaches them.
   std::vector<QThread *> started;
   {
@@ -334,13 +339,13 @@ std::optional<QString> CopyProcess::BuildCommandLine(const TCueTrack *track,
 }
 
 void CopyProcess::Log(int trackNo, int category, const QString &text) {
-  order_->Send(trackNo == 0 ? runLane_ : trackNo, [this, trackNo, category, text] {
+  order_->Send(trackNo == 0 ? runLane_ : base_ + trackNo, [this, trackNo, category, text] {
     Receiver->AddLog(FileNode, trackNo, category, text);
   });
 }
 
 void CopyProcess::SetTrackResult(int trackNo, bool success) {
-  order_->Send(trackNo,
+  order_->Send(base_ + trackNo,
                [this, trackNo, success] { Receiver->SetTrackResult(FileNode, trackNo, success); });
 }
 
@@ -348,7 +353,7 @@ void CopyProcess::SetTrackCaption(int trackNo, const QString &fileName) {
   if (fileName.isEmpty()) {
     return;
   }
-  order_->Send(trackNo, [this, trackNo, fileName] {
+  order_->Send(base_ + trackNo, [this, trackNo, fileName] {
     Receiver->SetTrackCaption(FileNode, trackNo, fileName);
   });
 }
@@ -356,7 +361,7 @@ void CopyProcess::SetTrackCaption(int trackNo, const QString &fileName) {
 void CopyProcess::LogEncoderErrors(int trackNo, const QByteArray &stdErrText) {
   QString text = QString::fromLocal8Bit(stdErrText);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-  order_->Send(trackNo, [this, trackNo, text] {
+  order_->Send(base_ + trackNo, [this, trackNo, text] {
     TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, str::_log_Lame_StdErr);
     if (node == nullptr) {
       return;
@@ -383,7 +388,7 @@ void CopyProcess::LogID3Tag(int trackNo, const TID3Tag &tag) {
       frames.append(ID3TagFrameLogLine(tag.Frame(i)));
     }
   }
-  order_->Send(trackNo, [this, trackNo, heading, frames] {
+  order_->Send(base_ + trackNo, [this, trackNo, heading, frames] {
     TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, heading);
     if (node == nullptr) {
       return;
@@ -394,26 +399,71 @@ void CopyProcess::LogID3Tag(int trackNo, const TID3Tag &tag) {
   });
 }
 
+namespace {
+enum : int { HeldShow, HeldAdvance, HeldEnd };
+} // namespace
+
 void CopyProcess::OpenProgress() {
-  order_->Send(runLane_, [this] { Receiver->OpenProgress(*CueSheet); });
+  order_->Send(runLane_, [this] {
+    Receiver->OpenProgress(*CueSheet);
+    std::vector<THeldProgress> held;
+    {
+      std::lock_guard<std::mutex> lock(progressLock_);
+      progressShown_ = true;
+      held.swap(progressHeld_);
+    }
+    // Still inside this call, so no report sent meanwhile can overtake them.
+    for (const THeldProgress &h : held) {
+      switch (h.Kind) {
+      case HeldShow:
+        Receiver->ShowTrackProgress(h.TrackIndex, static_cast<std::uint32_t>(h.Value));
+        break;
+      case HeldAdvance:
+        Receiver->AdvanceProgress(h.TrackIndex, static_cast<int>(h.Value));
+        break;
+      default:
+        Receiver->EndTrackProgress(h.TrackIndex);
+        break;
+      }
+    }
+  });
   progressOpen_ = true;
+}
+
+bool CopyProcess::HoldProgress(int kind, int trackIndex, std::int64_t value) {
+  std::lock_guard<std::mutex> lock(progressLock_);
+  if (progressShown_) {
+    return false;
+  }
+  if (kind == HeldAdvance && !progressHeld_.empty() && progressHeld_.back().Kind == HeldAdvance &&
+      progressHeld_.back().TrackIndex == trackIndex &&
+      progressHeld_.back().Value + value <= std::numeric_limits<int>::max()) {
+    progressHeld_.back().Value += value;
+  } else {
+    progressHeld_.push_back({kind, trackIndex, value});
+  }
+  return true;
 }
 
 void CopyProcess::ShowTrackProgress(int trackIndex) {
   const auto frames =
       static_cast<std::uint32_t>(TrackFrameCount(TrackAudio(*CueSheet, trackIndex)));
-  SendNotify(Receiver, [&] { Receiver->ShowTrackProgress(trackIndex, frames); });
+  if (!HoldProgress(HeldShow, trackIndex, frames)) {
+    SendNotify(Receiver, [&] { Receiver->ShowTrackProgress(trackIndex, frames); });
+  }
 }
 
 void CopyProcess::AdvanceProgress(int trackIndex, int frames) {
-  if (frames == 0) {
+  if (frames == 0 || HoldProgress(HeldAdvance, trackIndex, frames)) {
     return;
   }
   SendNotify(Receiver, [&] { Receiver->AdvanceProgress(trackIndex, frames); });
 }
 
 void CopyProcess::EndTrackProgress(int trackIndex) {
-  SendNotify(Receiver, [&] { Receiver->EndTrackProgress(trackIndex); });
+  if (!HoldProgress(HeldEnd, trackIndex, 0)) {
+    SendNotify(Receiver, [&] { Receiver->EndTrackProgress(trackIndex); });
+  }
 }
 
 void CopyProcess::CloseProgress() {

@@ -3,7 +3,8 @@
 // reports every step; after the last track it checks the audio CRC against the ripper's log.
 // Up to ParallelTracks tracks are in work at once, each on a thread of its own with its own
 // input stream and encoder; their reports reach the receiver in the order of a run of one track
-// at a time.
+// at a time. In a batch the places and the report order are the batch's, shared with the sheets
+// before and after this one.
 #pragma once
 
 #include "cuesheet/trackaudio.h"
@@ -32,6 +33,7 @@ class TCueTrack;
 class TID3Tag;
 class TSimpleID3TagList;
 class TStdPipe;
+class TTrackSlots;
 class TTrackInput;
 class TWaveStreamManager;
 class TWaveStreamWriteThread;
@@ -39,10 +41,12 @@ class TWaveStreamWriteThread;
 class CopyProcess final : public QThread {
 public:
   // Starts running at once. cueSheet, the lists and the manager are not owned and must outlive
-  // the thread; accList and id3TagList may be null. receiver gets every report.
+  // the thread; accList and id3TagList may be null. receiver gets every report. order and
+  // trackSlots (not owned) are the batch's: the run takes its lanes from order at construction,
+  // after every lane taken so far, and must live until order has delivered them.
   CopyProcess(TCueSheet *cueSheet, const TACCList *accList, const TSimpleID3TagList *id3TagList,
               TLogHandle fileNode, TWaveStreamManager *waveStreamManager, const QString &targetDir,
-              TEngineNotify *receiver);
+              TEngineNotify *receiver, TReportOrder *order, TTrackSlots *trackSlots);
   // Waits for the thread.
   ~CopyProcess() override;
 
@@ -57,6 +61,9 @@ public:
   // Signalled as the body's very last act, so that the batch thread can wait for the end of this
   // thread together with its own break.
   TEvent EndedEvent{TEvent::ManualReset};
+  // Signalled once no further track of this run will start (every track has started, a break
+  // came, or the run failed), so that the batch may go on with the next sheet.
+  TEvent TracksStartedEvent{TEvent::ManualReset};
 
   // The track's MP3 path, its encoder options and the encoder's command line (exposed for the
   // tests of the naming and option rules).
@@ -113,7 +120,9 @@ private:
                                 TEncoderRun &run);
 
   // The notifications. The log and the track states go through the report order (the track's
-  // lane, or the run's for track 0); the progress window's reports go out at once.
+  // lane, or the run's for track 0). The progress window opens and closes in that order too; a
+  // track's progress goes out at once while the window is open, and is held until it opens
+  // while an earlier sheet's window is still open.
   void Log(int trackNo, int category, const QString &text);
   void SetTrackResult(int trackNo, bool success);
   void SetTrackCaption(int trackNo, const QString &fileName);
@@ -124,6 +133,8 @@ private:
   void AdvanceProgress(int trackIndex, int frames);
   void EndTrackProgress(int trackIndex);
   void CloseProgress();
+  // Keeps a progress report while the window is not open yet; false once it is.
+  bool HoldProgress(int kind, int trackIndex, std::int64_t value);
 
   QString TargetDir;
   TEvent BreakEvent{TEvent::ManualReset};
@@ -136,15 +147,24 @@ private:
   std::unique_ptr<TRunCrc> Crc;
   TEngineNotify *Receiver;
   bool progressOpen_ = false;
-  // The reports in run order: lane 0 the run's lines before the tracks, lane i + 1 the track at
-  // index i, the last lane the run's lines after the tracks.
-  std::unique_ptr<TReportOrder> order_;
+  // Progress reports made before the window opened: kind, track index, frames.
+  struct THeldProgress {
+    int Kind;
+    int TrackIndex;
+    std::int64_t Value;
+  };
+  std::mutex progressLock_; // around progressShown_ and progressHeld_
+  bool progressShown_ = false;
+  std::vector<THeldProgress> progressHeld_;
+  // The reports in run order: lane base_ the run's lines before the tracks, lane base_ + i + 1
+  // the track at index i, lane base_ + count + 1 the run's lines after the tracks.
+  TReportOrder *order_;
+  int base_ = 0;
   int runLane_ = 0;
+  TTrackSlots *slots_;
   // The threads of the tracks in work (and of those ended, until the run ends), for a break.
   std::mutex workLock_;
   std::vector<std::unique_ptr<QThread>> workers_;
-  std::atomic<int> inWork_{0};
-  TEvent trackEnded_{TEvent::AutoReset};
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
   std::unique_ptr<QTemporaryDir> tempDir_;

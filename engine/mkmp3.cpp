@@ -18,7 +18,7 @@
 #include <QFileInfo>
 
 TMakeMP3::TMakeMP3(TWaveStreamManager *waveStreamManager, TEngineNotify *receiver)
-    : WaveStreamManager(waveStreamManager), Receiver(receiver) {
+    : WaveStreamManager(waveStreamManager), Receiver(receiver), order_(receiver) {
   if (WaveStreamManager == nullptr) {
     throw TError(str::_err_MakeNoWaveStreamManager);
   }
@@ -38,8 +38,8 @@ void TMakeMP3::RequestAbort() {
   {
     std::lock_guard<std::mutex> lock(copyLock_);
     aborted_ = true;
-    if (copy_ != nullptr) {
-      copy_->RequestAbort();
+    for (const TSheetRun &run : running_) {
+      run.Copy->RequestAbort();
     }
   }
   RequestBreak();
@@ -53,6 +53,12 @@ void TMakeMP3::run() {
   } catch (const std::exception &e) {
     const QString message = QString::fromLocal8Bit(e.what());
     SendNotify(Receiver, [&] { Receiver->ShowEngineError(message); });
+  }
+  try {
+    // The sheets still in work when something escaped the loop end before the batch does.
+    WaitForAllSheets();
+  } catch (...) {
+    // Nothing may escape a thread body.
   }
 }
 
@@ -68,6 +74,7 @@ void TMakeMP3::Execute() {
   }
   BuildID3TagList();
   BuildACCList();
+  slots_.SetPlaces(ReadParallelTracks());
   QString outputHome = OutputHomeDir;
   while (outputHome.size() > 1 && (outputHome.endsWith(u'/') || outputHome.endsWith(u'\\'))) {
     outputHome.chop(1);
@@ -78,19 +85,24 @@ void TMakeMP3::Execute() {
     if (isInterruptionRequested()) {
       break;
     }
+    WaitForNextSheet();
+    if (isInterruptionRequested()) {
+      break;
+    }
     CurrentFileNode = file.Node;
+    currentLane_ = order_.AddLanes(1);
     const QString relativeDir = QFileInfo(file.RelativePath).path() == QLatin1String(".")
                                     ? QString()
                                     : QFileInfo(file.RelativePath).path();
     const QString cuePath = inputHome + file.RelativePath;
     if (!QFileInfo(cuePath).isFile()) {
       SetFileState(FileStateMissing);
+      order_.Close(currentLane_);
       continue;
     }
     SetFileState(FileStateConverting);
     try {
       ConvertCueSheet(cuePath, outputHome, relativeDir);
-      SetFileState(FileStateConverted);
     } catch (const std::exception &e) {
       const TError *error = dynamic_cast<const TError *>(&e);
       AddLog(0, 0, error ? error->Message : QString::fromLocal8Bit(e.what()));
@@ -100,19 +112,23 @@ void TMakeMP3::Execute() {
           str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
       SetFileState(FileStateError);
     }
+    order_.Close(currentLane_);
   }
+  WaitForAllSheets();
 }
 
 void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome,
                                const QString &relativeDir) {
   if (isInterruptionRequested()) {
+    SetFileState(FileStateConverted);
     return;
   }
   StartTime = QDateTime::currentDateTime();
   AddLog(0, 0, str::Format(str::_log_s_Start, {LogDateTimeText(StartTime)}));
   AddLog(0, 0, str::Format(str::_log_s_OutputHomeDirectory, {outputHome}));
 
-  TCueSheet sheet(WaveStreamManager);
+  auto sheetObject = std::make_unique<TCueSheet>(WaveStreamManager);
+  TCueSheet &sheet = *sheetObject;
   sheet.OnMessage = [this](TCueSheet &sender, int trackNo, int kind, const QString &name,
                            const QString &value) {
     HandleCueMessage(sender, trackNo, kind, name, value);
@@ -131,26 +147,83 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
     AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
   }
 
-  {
-    CopyProcess copy(&sheet, ACCList.get(), ID3TagList.get(), CurrentFileNode, WaveStreamManager,
-                     outDir.Path, Receiver);
-    {
-      std::lock_guard<std::mutex> lock(copyLock_);
-      copy_ = &copy;
-      if (aborted_) {
-        copy.RequestAbort();
-      }
-    }
-    if (WaitForAny({copy.EndedEvent, BreakEvent}) != 0) {
-      copy.RequestBreak();
-    }
-    copy.wait();
-    std::lock_guard<std::mutex> lock(copyLock_);
-    copy_ = nullptr;
+  TSheetRun run;
+  run.Node = CurrentFileNode;
+  run.StartTime = StartTime;
+  run.Sheet = std::move(sheetObject);
+  // Not under copyLock_: taking lanes may wait for a report on its way to the receiver's thread,
+  // which may itself be waiting for copyLock_ in RequestAbort.
+  run.Copy =
+      std::make_unique<CopyProcess>(&sheet, ACCList.get(), ID3TagList.get(), CurrentFileNode,
+                                    WaveStreamManager, outDir.Path, Receiver, &order_, &slots_);
+  run.EndLane = order_.AddLanes(1);
+  std::lock_guard<std::mutex> lock(copyLock_);
+  if (aborted_) {
+    run.Copy->RequestAbort();
+  } else if (isInterruptionRequested()) {
+    run.Copy->RequestBreak();
   }
+  running_.push_back(std::move(run));
+}
+
+void TMakeMP3::WaitForNextSheet() {
+  while (!running_.empty()) {
+    if (running_.front().Copy->EndedEvent.IsSet()) {
+      EndFirstSheet();
+      continue;
+    }
+    CopyProcess &last = *running_.back().Copy;
+    int woken;
+    if (slots_.Places() <= 1) {
+      woken = WaitForAny({running_.front().Copy->EndedEvent, BreakEvent});
+    } else if (!last.TracksStartedEvent.IsSet()) {
+      woken = WaitForAny({running_.front().Copy->EndedEvent, BreakEvent, last.TracksStartedEvent});
+    } else if (!slots_.Free.IsSet()) {
+      woken = WaitForAny({running_.front().Copy->EndedEvent, BreakEvent, slots_.Free});
+    } else {
+      return;
+    }
+    if (woken == 1) {
+      BreakSheets();
+      return;
+    }
+  }
+}
+
+void TMakeMP3::WaitForAllSheets() {
+  while (!running_.empty()) {
+    if (WaitForAny({running_.front().Copy->EndedEvent, BreakEvent}) != 0) {
+      BreakSheets();
+      running_.front().Copy->wait();
+    }
+    EndFirstSheet();
+  }
+}
+
+void TMakeMP3::BreakSheets() {
+  std::lock_guard<std::mutex> lock(copyLock_);
+  for (const TSheetRun &run : running_) {
+    run.Copy->RequestBreak();
+  }
+}
+
+void TMakeMP3::EndFirstSheet() {
+  TSheetRun &run = running_.front();
+  run.Copy->wait();
   const QDateTime end = QDateTime::currentDateTime();
-  AddLog(0, 0,
-         str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+  AddLogOn(
+      run.EndLane, run.Node, 0, 0,
+      str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(run.StartTime, end)}));
+  SetFileStateOn(run.EndLane, run.Node, FileStateConverted);
+  // Every sheet before has ended the same way, so closing this lane delivers all it held; the
+  // thread and the sheet its reports point to may go.
+  order_.Close(run.EndLane);
+  TSheetRun ended;
+  {
+    std::lock_guard<std::mutex> lock(copyLock_);
+    ended = std::move(running_.front());
+    running_.pop_front();
+  }
 }
 
 void TMakeMP3::HandleCueMessage(TCueSheet &, int trackNo, int kind, const QString &name,
@@ -168,9 +241,19 @@ void TMakeMP3::BuildACCList() {
 }
 
 void TMakeMP3::AddLog(int trackNo, int category, const QString &text) {
-  SendNotify(Receiver, [&] { Receiver->AddLog(CurrentFileNode, trackNo, category, text); });
+  AddLogOn(currentLane_, CurrentFileNode, trackNo, category, text);
 }
 
 void TMakeMP3::SetFileState(int state) {
-  SendNotify(Receiver, [&] { Receiver->SetFileState(CurrentFileNode, state); });
+  SetFileStateOn(currentLane_, CurrentFileNode, state);
+}
+
+void TMakeMP3::AddLogOn(int lane, TLogHandle node, int trackNo, int category, const QString &text) {
+  order_.Send(lane, [this, node, trackNo, category, text] {
+    Receiver->AddLog(node, trackNo, category, text);
+  });
+}
+
+void TMakeMP3::SetFileStateOn(int lane, TLogHandle node, int state) {
+  order_.Send(lane, [this, node, state] { Receiver->SetFileState(node, state); });
 }

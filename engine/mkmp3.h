@@ -1,16 +1,22 @@
 // TMakeMP3: the batch thread. It converts the checked cue sheets one after the other: reads each
 // one, names and makes its output directory, and hands the tracks to a CopyProcess thread that it
-// waits for (or breaks). It frees itself when its body has ended; its finished signal is the
-// front end's batch-end notification.
+// waits for (or breaks). With more than one place for tracks in work, the next sheet is read and
+// started as soon as every track of the sheet before has started and a place is free; the places
+// and the order of the reports are the batch's, so the log reads as one sheet after the other.
+// It frees itself when its body has ended; its finished signal is the front end's batch-end
+// notification.
 #pragma once
 
 #include "engine/notify.h"
+#include "engine/reportorder.h"
+#include "engine/trackslots.h"
 #include "platform/event.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QThread>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -34,9 +40,9 @@ public:
   TMakeMP3(TWaveStreamManager *waveStreamManager, TEngineNotify *receiver);
   ~TMakeMP3() override;
 
-  // Called on the receiver's thread: the cue sheet in work stops after its current track's
-  // encoder has finished (or has been ended, when it does not finish within a few seconds), and
-  // no further cue sheet is visited. Calling it twice is harmless.
+  // Called on the receiver's thread: the cue sheets in work stop after their current tracks'
+  // encoders have finished (or have been ended, when they do not finish within a few seconds),
+  // and no further cue sheet is visited. Calling it twice is harmless.
   void RequestBreak();
   // A break that ends the current track's encoder at once instead of waiting for it; the run
   // then ends as after a break, with nothing of that track under a final name.
@@ -50,26 +56,55 @@ public:
   QString InputHomeDir;
   QString OutputHomeDir;
 
+  // The tracks in work now, over every sheet, and the most there were at once.
+  int TracksInWork() const { return slots_.InWork(); }
+  int PeakTracksInWork() const { return slots_.Peak(); }
+
 protected:
   void run() override;
 
 private:
+  // A cue sheet whose conversion thread runs; its end line and state wait until it has ended.
+  struct TSheetRun {
+    TLogHandle Node = nullptr;
+    QDateTime StartTime;
+    std::unique_ptr<TCueSheet> Sheet;
+    std::unique_ptr<CopyProcess> Copy;
+    int EndLane = 0;
+  };
+
   void Execute();
+  // Reads the cue sheet, makes its output directory and starts its conversion thread; throws
+  // what went wrong before the thread started.
   void ConvertCueSheet(const QString &cuePath, const QString &outputHome,
                        const QString &relativeDir);
+  // Returns once the next cue sheet may start: every sheet in work has ended, or (with more than
+  // one place) the last one has started all its tracks and a place is free, or a break came.
+  void WaitForNextSheet();
+  // Waits for every sheet in work and ends each in order.
+  void WaitForAllSheets();
+  // Ends the first sheet in work, whose thread has ended: its end line, its state, freed.
+  void EndFirstSheet();
+  void BreakSheets();
   void BuildID3TagList();
   void BuildACCList();
+  // On the lane of the sheet being read.
   void AddLog(int trackNo, int category, const QString &text);
   void SetFileState(int state);
+  void AddLogOn(int lane, TLogHandle node, int trackNo, int category, const QString &text);
+  void SetFileStateOn(int lane, TLogHandle node, int state);
 
   TEvent BreakEvent{TEvent::ManualReset};
-  std::mutex copyLock_; // around copy_ and aborted_
-  CopyProcess *copy_ = nullptr;
+  std::mutex copyLock_; // around running_'s threads and aborted_
+  std::deque<TSheetRun> running_;
   bool aborted_ = false;
   TWaveStreamManager *WaveStreamManager;
   TEngineNotify *Receiver;
   TLogHandle CurrentFileNode = nullptr;
+  int currentLane_ = 0; // the lane of the sheet being read
   std::unique_ptr<TSimpleID3TagList> ID3TagList;
   std::unique_ptr<TACCList> ACCList;
   QDateTime StartTime;
+  TReportOrder order_;
+  TTrackSlots slots_;
 };

@@ -24,6 +24,13 @@ void TReportOrder::Send(int lane, std::function<void()> call) {
   lanes_[index].Held.push_back(std::move(call));
 }
 
+int TReportOrder::AddLanes(int count) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto first = static_cast<int>(lanes_.size());
+  lanes_.resize(lanes_.size() + static_cast<std::size_t>(count > 0 ? count : 0));
+  return first;
+}
+
 void TReportOrder::Close(int lane) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto index = static_cast<std::size_t>(lane);

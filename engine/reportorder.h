@@ -2,7 +2,8 @@
 // one track at a time makes them. Every track (and the run's own lines before and after the
 // tracks) reports on a lane of its own; a lane's reports go out at once while every earlier lane
 // is closed, and are held otherwise until those have closed, so the log reads the same however
-// the tracks overlapped.
+// the tracks overlapped. A batch adds the lanes of each cue sheet as it starts it, so the sheets'
+// reports keep their order too.
 #pragma once
 
 #include "engine/notify.h"
@@ -14,7 +15,7 @@
 class TReportOrder {
 public:
   // laneCount lanes, numbered 0 to laneCount - 1 in delivery order.
-  TReportOrder(TEngineNotify *receiver, int laneCount);
+  explicit TReportOrder(TEngineNotify *receiver, int laneCount = 0);
   // Delivers what is still held, as if every lane had closed.
   ~TReportOrder();
 
@@ -24,6 +25,8 @@ public:
   // Runs call on the receiver's thread (SendNotify) now when every lane before lane is closed;
   // otherwise keeps it until they are. A call kept for later must own what it uses.
   void Send(int lane, std::function<void()> call);
+  // count further lanes after every lane so far, in delivery order; the number of the first.
+  int AddLanes(int count);
   // No more reports on lane; what later lanes hold goes out, up to the next lane still open.
   void Close(int lane);
 

@@ -28,12 +28,13 @@ protected:
     testsupport::WriteFileBytes(ini_, QByteArray());
   }
 
-  void MakeAlbum(int seconds) {
+  void MakeAlbum(int seconds, const QString &dir = QStringLiteral("album")) {
+    QDir().mkpath(in_ + u'/' + dir);
     QByteArray cue = "PERFORMER \"架空の楽団\"\nTITLE \"見本\"\nFILE \"a.wav\" WAVE\n"
                      "  TRACK 01 AUDIO\n    TITLE \"一\"\n    INDEX 01 00:00:00\n"
                      "  TRACK 02 AUDIO\n    TITLE \"二\"\n    INDEX 01 00:01:00\n";
-    ASSERT_TRUE(testsupport::WriteFileBytes(in_ + "/album/a.cue", cue));
-    ASSERT_TRUE(testsupport::WriteTestWav(in_ + "/album/a.wav", seconds * 44100));
+    ASSERT_TRUE(testsupport::WriteFileBytes(in_ + u'/' + dir + "/a.cue", cue));
+    ASSERT_TRUE(testsupport::WriteTestWav(in_ + u'/' + dir + "/a.wav", seconds * 44100));
   }
 
   int Run(const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
@@ -53,7 +54,9 @@ protected:
     return {"--ini", ini_, "--output-home", out_, "--dir", in_, "--lame", "/usr/bin/lame"};
   }
 
-  QStringList Outputs() const { return QDir(out_ + "/album").entryList(QDir::Files, QDir::Name); }
+  QStringList Outputs(const QString &dir = QStringLiteral("album")) const {
+    return QDir(out_ + u'/' + dir).entryList(QDir::Files, QDir::Name);
+  }
 
   QTemporaryDir root_;
   QString in_, out_, ini_;
@@ -80,11 +83,15 @@ TEST_F(CliTest, ConvertsAndPrintsTheLogAndSavesItWhenAsked) {
   EXPECT_FALSE(ini.readAll().contains("lame"));
 }
 
-// --jobs changes nothing in what a run leaves: one track at a time and both tracks at once give
-// the same MP3 files, byte for byte, and the same saved XML log once times (and the name of the
-// encoder's private output file, which its own messages mention) are left out.
+// --jobs changes nothing in what a run leaves: over a batch of three two-track sheets, one track
+// at a time, two at once (within a sheet) and five at once (across the sheets) give the same MP3
+// files, byte for byte, and the same saved XML log once times (and the name of the encoder's
+// private output file, which its own messages mention) are left out.
 TEST_F(CliTest, JobsChangeNeitherTheFilesNorTheSavedLog) {
-  MakeAlbum(4);
+  const QStringList albums = {"album", "album2", "album3"};
+  for (const QString &album : albums) {
+    MakeAlbum(4, album);
+  }
   struct TResult {
     QMap<QString, QByteArray> Files;
     QString Log;
@@ -101,10 +108,12 @@ TEST_F(CliTest, JobsChangeNeitherTheFilesNorTheSavedLog) {
     QString err;
     EXPECT_EQ(Run(Common() << "--jobs" << jobs, nullptr, &err), 0) << err.toStdString();
     TResult result;
-    for (const QString &name : Outputs()) {
-      QFile f(out_ + "/album/" + name);
-      EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-      result.Files.insert(name, f.readAll());
+    for (const QString &album : albums) {
+      for (const QString &name : Outputs(album)) {
+        QFile f(out_ + u'/' + album + u'/' + name);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        result.Files.insert(album + u'/' + name, f.readAll());
+      }
     }
     const QStringList logs = QDir(logDir).entryList({"log*.xml"}, QDir::Files);
     EXPECT_EQ(logs.size(), 1);
@@ -120,11 +129,13 @@ TEST_F(CliTest, JobsChangeNeitherTheFilesNorTheSavedLog) {
     return result;
   };
   const TResult one = convert("1");
-  const TResult both = convert("2");
-  EXPECT_EQ(one.Files.size(), 2);
-  EXPECT_TRUE(one.Files == both.Files);
+  EXPECT_EQ(one.Files.size(), 6);
   EXPECT_FALSE(one.Log.isEmpty());
-  EXPECT_EQ(one.Log, both.Log);
+  for (const char *jobs : {"2", "5"}) {
+    const TResult more = convert(jobs);
+    EXPECT_TRUE(one.Files == more.Files) << jobs;
+    EXPECT_EQ(one.Log, more.Log) << jobs;
+  }
 }
 
 TEST_F(CliTest, FailingEncoderExitsOneAndLeavesNoFile) {

@@ -271,7 +271,12 @@ TEST_F(CliUseTest, SummaryCountsMatchTheFilesOnDisk) {
   const double factor = m.captured(3).toDouble();
   EXPECT_NEAR(audio, kExampleSeconds - kExampleTrack2Seconds + kCyrillicFrames / 44100.0, 0.06);
   EXPECT_GT(wall, 0.0);
-  EXPECT_NEAR(factor, audio / wall, 0.05 * audio / wall + 0.1);
+  // Both times are printed to a tenth of a second: the factor, made of the exact times, lies
+  // within what that rounding allows (a run of a tenth of a second allows much).
+  EXPECT_GE(factor, (audio - 0.05) / (wall + 0.05) - 0.1) << totals[1].toStdString();
+  if (wall > 0.05) {
+    EXPECT_LE(factor, (audio + 0.05) / (wall - 0.05) + 0.1) << totals[1].toStdString();
+  }
   // Not a terminal: no colour.
   EXPECT_FALSE(r.Out.contains(u'\033'));
 }

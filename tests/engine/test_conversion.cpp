@@ -48,6 +48,7 @@ public:
     if (onLog) {
       onLog(track, text);
     }
+    events.append(QStringLiteral("log %1/%2").arg(reinterpret_cast<quintptr>(file)).arg(track));
     lines.push_back(std::make_unique<TLine>(TLine{file, track, category, text, {}}));
     return lines.back().get();
   }
@@ -55,24 +56,46 @@ public:
     static_cast<TLine *>(line)->Details.append(text);
     return line;
   }
-  void SetFileState(TLogHandle file, int state) override { states[file].append(state); }
+  void SetFileState(TLogHandle file, int state) override {
+    states[file].append(state);
+    events.append(QStringLiteral("state %1 %2").arg(reinterpret_cast<quintptr>(file)).arg(state));
+  }
   void SetTrackResult(TLogHandle file, int track, bool success) override {
     results[file][track] = success;
+    events.append(QStringLiteral("result %1/%2 %3")
+                      .arg(reinterpret_cast<quintptr>(file))
+                      .arg(track)
+                      .arg(success));
   }
   void SetTrackCaption(TLogHandle, int, const QString &) override {}
-  void OpenProgress(const TCueSheet &) override { ++opened; }
+  void OpenProgress(const TCueSheet &) override {
+    progressFaults += progressOpen ? 1 : 0;
+    progressOpen = true;
+    ++opened;
+    events.append(QStringLiteral("open"));
+  }
   void ShowTrackProgress(int trackIndex, std::uint32_t) override {
+    progressFaults += progressOpen ? 0 : 1;
     currentTrack = trackIndex;
     mostInWork = std::max(mostInWork, ++inWork);
   }
   void AdvanceProgress(int trackIndex, int frames) override {
+    progressFaults += progressOpen && inWork > 0 ? 0 : 1;
     advanced += frames;
     if (onAdvance) {
       onAdvance(trackIndex);
     }
   }
-  void EndTrackProgress(int) override { --inWork; }
-  void CloseProgress() override { ++closed; }
+  void EndTrackProgress(int) override {
+    progressFaults += progressOpen ? 0 : 1;
+    --inWork;
+  }
+  void CloseProgress() override {
+    progressFaults += progressOpen && inWork == 0 ? 0 : 1;
+    progressOpen = false;
+    ++closed;
+    events.append(QStringLiteral("close"));
+  }
   void ShowEngineError(const QString &message) override { engineErrors.append(message); }
 
   // The category-0 lines of one node, without their times.
@@ -99,6 +122,9 @@ public:
     states.clear();
     results.clear();
     opened = closed = 0;
+    progressOpen = false;
+    progressFaults = 0;
+    events.clear();
     currentTrack = -1;
     inWork = mostInWork = 0;
     advanced = 0;
@@ -111,6 +137,14 @@ public:
   QHash<TLogHandle, QList<int>> states;
   QHash<TLogHandle, QHash<int, bool>> results;
   int opened = 0, closed = 0, currentTrack = -1;
+  // The progress window as the receiver sees it: open or not, and reports that did not fit it
+  // (a second window opened over the first, a track's progress outside an open window, a window
+  // closed with a track in work).
+  bool progressOpen = false;
+  int progressFaults = 0;
+  // Lines (by node and track), states, results and the window's opening and closing, in the
+  // order they arrived.
+  QStringList events;
   int inWork = 0, mostInWork = 0; // tracks between ShowTrackProgress and EndTrackProgress
   std::int64_t advanced = 0;
   QStringList engineErrors;
@@ -223,6 +257,10 @@ protected:
     }
     batch_ = batch;
     QEventLoop loop;
+    // On the batch thread, before the batch deletes itself.
+    QObject::connect(
+        batch, &QThread::finished, batch,
+        [this, batch] { peakInWork_ = batch->PeakTracksInWork(); }, Qt::DirectConnection);
     QObject::connect(batch, &QThread::finished, &loop, &QEventLoop::quit);
     batch->start();
     loop.exec();
@@ -281,6 +319,7 @@ protected:
   TWaveStreamManager manager_;
   TRecorder recorder_;
   TMakeMP3 *batch_ = nullptr;
+  int peakInWork_ = 0; // the most tracks in work at once in the last batch, over every sheet
 };
 
 QJsonObject Probe(const QString &path) {
@@ -400,18 +439,27 @@ TEST_F(ConversionTest, UnreadableCueSheetsFailAloneAndTheNextOneConverts) {
                               "FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 xx:yy\n");
   testsupport::WriteTestWav(in_ + QStringLiteral("/bad/album.wav"), 44100);
   const QString good = MakeAlbum(QStringLiteral("good"));
-  Run({noPlugin, noAudio, QStringLiteral("bad/album.cue"), QStringLiteral("gone/album.cue"), good});
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(recorder_.states[Node(i)], (QList<int>{7, 9})) << i;
-    const QStringList lines = WithoutTimes(recorder_.Lines(Node(i), 0));
-    ASSERT_GE(lines.size(), 3) << i;
-    EXPECT_EQ(lines.last(), str::_log_sd_End.left(str::_log_sd_End.indexOf(u'%')));
-    EXPECT_TRUE(recorder_.results[Node(i)].isEmpty());
+  // One at a time, and with places for the tracks of several sheets at once.
+  for (int places : {1, 5}) {
+    SCOPED_TRACE(places);
+    Settings().ParallelTracks = places;
+    recorder_.Clear();
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    Run({noPlugin, noAudio, QStringLiteral("bad/album.cue"), QStringLiteral("gone/album.cue"),
+         good});
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(recorder_.states[Node(i)], (QList<int>{7, 9})) << i;
+      const QStringList lines = WithoutTimes(recorder_.Lines(Node(i), 0));
+      ASSERT_GE(lines.size(), 3) << i;
+      EXPECT_EQ(lines.last(), str::_log_sd_End.left(str::_log_sd_End.indexOf(u'%')));
+      EXPECT_TRUE(recorder_.results[Node(i)].isEmpty());
+    }
+    EXPECT_EQ(recorder_.states[Node(3)], (QList<int>{10}));
+    EXPECT_EQ(recorder_.states[Node(4)], (QList<int>{7, 8}));
+    EXPECT_EQ(OutputFiles(),
+              (QStringList{"good/01 夜明け.mp3", "good/02 川の流れ.mp3", "good/03 風の歌.mp3"}));
   }
-  EXPECT_EQ(recorder_.states[Node(3)], (QList<int>{10}));
-  EXPECT_EQ(recorder_.states[Node(4)], (QList<int>{7, 8}));
-  EXPECT_EQ(OutputFiles(),
-            (QStringList{"good/01 夜明け.mp3", "good/02 川の流れ.mp3", "good/03 風の歌.mp3"}));
 }
 
 // An encoder that exits 2 fails every track once, with its standard error in the log, and
@@ -902,4 +950,113 @@ TEST_F(ConversionTest, BreakStopsEveryTrackInWork) {
   EXPECT_TRUE(OutputFiles().isEmpty()) << OutputFiles().join(u'|').toStdString();
   EXPECT_TRUE(TempLeftovers().isEmpty());
   EXPECT_EQ(recorder_.inWork, 0);
+}
+
+namespace {
+
+// A sheet of a batch: a first track of 0.4 s, then the rest of the image.
+QList<TTrackDef> TwoTrackSheet() {
+  return {{QStringLiteral("一"), -1, 0}, {QStringLiteral("二"), -1, 30}};
+}
+
+} // namespace
+
+// With more places than a sheet has tracks, the next sheets start beside it, and nothing a user
+// can see changes: three two-track sheets, the first with its image cut short so that its second
+// track fails while the next sheet is in work, give at five places the same MP3 files byte for
+// byte, the same reports in the same order (times aside), the progress window of one sheet after
+// the other, as one track at a time.
+TEST_F(ConversionTest, SheetsOfABatchOverlapAndReportAsOneAfterTheOther) {
+  constexpr int kSheetSectors = 30 + 1500;
+  QStringList cues;
+  for (const QString &dir :
+       {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}) {
+    cues.append(MakeAlbum(dir, QStringLiteral("album.wav"), true, TwoTrackSheet(), kSheetSectors));
+  }
+  constexpr int kMissing = 5000;
+  ASSERT_TRUE(QFile::resize(in_ + QStringLiteral("/one/album.wav"),
+                            44 + (qint64{kSheetSectors} * 588 - kMissing) * 4));
+  const auto convert = [&](int places, QHash<QString, QByteArray> &files) {
+    Settings().ParallelTracks = places;
+    recorder_.Clear();
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    Run(cues);
+    for (const QString &name : OutputFiles()) {
+      files.insert(name, FileBytes(out_ + u'/' + name));
+    }
+    EXPECT_EQ(recorder_.progressFaults, 0) << places;
+    EXPECT_EQ(recorder_.opened, 3) << places;
+    EXPECT_EQ(recorder_.closed, 3) << places;
+    EXPECT_TRUE(TempLeftovers().isEmpty()) << places;
+    return Transcript(recorder_) + recorder_.events;
+  };
+  QHash<QString, QByteArray> oneFiles, fiveFiles;
+  const QStringList one = convert(1, oneFiles);
+  EXPECT_EQ(peakInWork_, 1);
+  const QStringList five = convert(5, fiveFiles);
+  // A sheet has two tracks: more in work at once were tracks of two sheets.
+  EXPECT_GT(peakInWork_, 2) << "no sheet overlapped the one before";
+  EXPECT_EQ(five, one);
+  EXPECT_EQ(fiveFiles, oneFiles);
+  EXPECT_EQ(OutputFiles(), (QStringList{"one/01 一.mp3", "three/01 一.mp3", "three/02 二.mp3",
+                                        "two/01 一.mp3", "two/02 二.mp3"}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(recorder_.states[Node(i)], (QList<int>{7, 8})) << i;
+    EXPECT_EQ(recorder_.results[Node(i)].value(1), true) << i;
+    EXPECT_EQ(recorder_.results[Node(i)].value(2, i == 0), i != 0) << i;
+  }
+  EXPECT_TRUE(
+      recorder_.Lines(Node(0), 2).contains(str::Format(str::_err_d_AudioDataShort, {kMissing})))
+      << recorder_.Lines(Node(0), 2).join(u'|').toStdString();
+}
+
+// A break while the tracks of two sheets are in work stops them all: each ends failed with
+// "ユーザによる処理中止" and leaves no file, both sheets end with their CRC line, their end line
+// and state 8, the progress windows open and close one after the other, and the third sheet is
+// not visited.
+TEST_F(ConversionTest, BreakStopsTheTracksOfEverySheetInWork) {
+  Settings().ParallelTracks = 3;
+  // Tracks of a minute and more, so that on a busy machine too the second sheet's are still in
+  // work when the break comes, and none of them ends to make room for the third sheet.
+  const QList<TTrackDef> longTracks = {{QStringLiteral("一"), -1, 0},
+                                       {QStringLiteral("二"), -1, 4500}};
+  const QString first = MakeAlbum(QStringLiteral("one"), QStringLiteral("album.wav"), true,
+                                  TwoTrackSheet(), 30 + 6750);
+  const QString second =
+      MakeAlbum(QStringLiteral("two"), QStringLiteral("album.wav"), true, longTracks, 9000);
+  const QString third = MakeAlbum(QStringLiteral("three"));
+  // The first sheet's long track is the one the window shows; a third track in work beside it is
+  // the second sheet's.
+  bool broke = false;
+  recorder_.onAdvance = [&](int track) {
+    if (track == 1 && !broke && batch_->TracksInWork() == 3) {
+      broke = true;
+      batch_->RequestBreak();
+    }
+  };
+  Run({first, second, third});
+  ASSERT_TRUE(broke);
+  EXPECT_EQ(recorder_.states[Node(0)], (QList<int>{7, 8}));
+  EXPECT_EQ(recorder_.states[Node(1)], (QList<int>{7, 8}));
+  EXPECT_TRUE(recorder_.states[Node(2)].isEmpty());
+  EXPECT_EQ(recorder_.results[Node(0)].value(2, true), false);
+  EXPECT_TRUE(recorder_.Lines(Node(0), 2).contains(str::_log_Breaked));
+  ASSERT_FALSE(recorder_.results[Node(1)].isEmpty());
+  for (int n = 1; n <= 2; ++n) {
+    if (!recorder_.Lines(Node(1), n).isEmpty()) {
+      EXPECT_EQ(recorder_.results[Node(1)].value(n, true), false) << n;
+      EXPECT_TRUE(recorder_.Lines(Node(1), n).contains(str::_log_Breaked)) << n;
+    }
+  }
+  EXPECT_TRUE(CrcLineBeforeTheEnd(Node(0)));
+  EXPECT_TRUE(CrcLineBeforeTheEnd(Node(1)));
+  const QStringList files = OutputFiles();
+  EXPECT_TRUE(files.isEmpty() || files == QStringList{"one/01 一.mp3"})
+      << files.join(u'|').toStdString();
+  EXPECT_EQ(recorder_.opened, 2);
+  EXPECT_EQ(recorder_.closed, 2);
+  EXPECT_EQ(recorder_.progressFaults, 0);
+  EXPECT_EQ(recorder_.inWork, 0);
+  EXPECT_TRUE(TempLeftovers().isEmpty());
 }
