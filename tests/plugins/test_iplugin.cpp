@@ -65,15 +65,20 @@ TEST(IPlugin, EntryPointRunsOnFirstLoadAndLastUnload) {
   EXPECT_FALSE(IsMapped(path));
 }
 
-// Whether another thread gets through plugin's lock within a short time while this one holds it.
-static bool OtherThreadEnters(IPlugin &plugin) {
+// Whether another thread gets through plugin's lock within patience while this one holds it. A
+// thread that should get through is given long, since a loaded machine may not run it at once;
+// one that should be kept out is watched for a short while.
+static bool OtherThreadEnters(IPlugin &plugin, std::chrono::milliseconds patience) {
   std::atomic<bool> entered{false};
   std::thread other([&] {
     plugin.Lock();
     entered = true;
     plugin.Unlock();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!entered && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   const bool early = entered;
   plugin.Unlock();
   other.join();
@@ -87,9 +92,9 @@ TEST(IPlugin, LockIsReentrantAndKeepsOtherThreadsOut) {
   locked.Lock();
   locked.Lock();
   locked.Unlock();
-  EXPECT_FALSE(OtherThreadEnters(locked));
+  EXPECT_FALSE(OtherThreadEnters(locked, std::chrono::milliseconds(100)));
 
   IPlugin unlocked(path, false); // no lock: Lock and Unlock do nothing
   unlocked.Lock();
-  EXPECT_TRUE(OtherThreadEnters(unlocked));
+  EXPECT_TRUE(OtherThreadEnters(unlocked, std::chrono::seconds(30)));
 }
