@@ -65,6 +65,15 @@ QWidget *Labelled(const TLabelledEdit &edit, QWidget *parent) {
   return box;
 }
 
+// A labelled edit with its hint, added to layout under parent; the edit.
+QLineEdit *AddHintedEdit(QVBoxLayout *layout, const QString &name, const QString &caption,
+                         const QString &hint, QWidget *parent) {
+  const TLabelledEdit edit = NewLabelledEdit(name, caption, parent);
+  edit.Edit->setToolTip(hint);
+  layout->addWidget(Labelled(edit, parent));
+  return edit.Edit;
+}
+
 // A list page: the report list with its buttons in a column on the right.
 QHBoxLayout *ListWithButtons(QTreeWidget *list, std::initializer_list<QPushButton *> buttons) {
   auto *row = new QHBoxLayout;
@@ -98,13 +107,10 @@ void TDlgConfig::BuildSystemPage() {
   gbxCueRead = new QGroupBox(cfgtxt::gbxCueRead, tbsSystem);
   gbxCueRead->setObjectName(QStringLiteral("gbxCueRead"));
   FCueDialect = NewCheckBox(QStringLiteral("FCueDialect"), cfgtxt::FCueDialect, gbxCueRead);
-  const TLabelledEdit codePage =
-      NewLabelledEdit(QStringLiteral("FCueCodePage"), cfgtxt::FCueCodePage, gbxCueRead);
-  FCueCodePage = codePage.Edit;
-  FCueCodePage->setToolTip(cfgtxt::hint_FCueCodePage);
   auto *read = new QVBoxLayout(gbxCueRead);
   read->addWidget(FCueDialect);
-  read->addWidget(Labelled(codePage, gbxCueRead));
+  FCueCodePage = AddHintedEdit(read, QStringLiteral("FCueCodePage"), cfgtxt::FCueCodePage,
+                               cfgtxt::hint_FCueCodePage, gbxCueRead);
 
   FParallelTracks = NewUpDown(QStringLiteral("FParallelTracks"),
                               QStringLiteral("edtParallelTracks"), 0, 99, tbsSystem);
@@ -126,13 +132,10 @@ void TDlgConfig::BuildSystemPage() {
   gbxSysCRC->setObjectName(QStringLiteral("gbxSysCRC"));
   FCRCType = new TRadioGroup(QStringLiteral("FCRCType"), cfgtxt::FCRCType,
                              cfgtxt::FCRCTypeItems.split(u'\n'), 3, gbxSysCRC);
-  const TLabelledEdit caption =
-      NewLabelledEdit(QStringLiteral("FCRCCaption"), cfgtxt::FCRCCaption, gbxSysCRC);
-  FCRCCaption = caption.Edit;
-  FCRCCaption->setToolTip(cfgtxt::hint_FCRCCaption);
   auto *crc = new QVBoxLayout(gbxSysCRC);
   crc->addWidget(FCRCType);
-  crc->addWidget(Labelled(caption, gbxSysCRC));
+  FCRCCaption = AddHintedEdit(crc, QStringLiteral("FCRCCaption"), cfgtxt::FCRCCaption,
+                              cfgtxt::hint_FCRCCaption, gbxSysCRC);
 
   QVBoxLayout *layout = PageLayout(tbsSystem);
   layout->addWidget(gbxCueExtension);
