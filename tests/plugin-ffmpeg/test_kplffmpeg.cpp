@@ -34,15 +34,11 @@ TKplSample MakeWith(const QString &dir, const QString &name, const WaveStreamFor
                     int frames, QString codec = QString()) {
   if (codec.isEmpty())
     codec = CodecFor(name.mid(name.lastIndexOf(QLatin1Char('.'))), format.bitsPerSample);
-  QString errors;
-  const TEncoded encoded = EncodeTone(
-      dir, name, format, frames, QStringLiteral("ffmpeg"),
-      [&](const QString &wav, const QString &out) {
-        return QStringList{"-v", "error", "-nostdin", "-y", "-i", wav, "-c:a", codec, out};
-      },
-      &errors);
-  EXPECT_FALSE(encoded.Path.empty()) << errors.toStdString();
-  return {encoded.Path, format, encoded.Frames};
+  return EncodedSample(dir, name, format, frames, QStringLiteral("ffmpeg"),
+                       [&](const QString &wav, const QString &out) {
+                         return QStringList{"-v", "error", "-nostdin", "-y", "-i",
+                                            wav,  "-c:a",  codec,      out};
+                       });
 }
 
 // Of every type: mislabelled, empty, truncated; and what is not lossless integer audio.

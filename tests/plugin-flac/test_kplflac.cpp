@@ -20,15 +20,11 @@ const QString kPlugin = TKplModule::Built("kplflac.kpl");
 // `frames` of the tone in `format`, encoded by flac into dir/name.
 TKplSample MakeFlac(const QString &dir, const char *name, const WaveStreamFormat &format,
                     int frames, const QStringList &options = {}) {
-  QString errors;
-  const TEncoded encoded = EncodeTone(
+  return EncodedSample(
       dir, QLatin1String(name), format, frames, QStringLiteral("flac"),
       [&](const QString &wav, const QString &out) {
         return QStringList{"--silent", "--force", "-o", out} + options + QStringList{wav};
-      },
-      &errors);
-  EXPECT_FALSE(encoded.Path.empty()) << errors.toStdString();
-  return {encoded.Path, format, encoded.Frames};
+      });
 }
 
 // Damaged, truncated and mislabelled files, each named .flac.

@@ -21,15 +21,11 @@ const QString kPlugin = TKplModule::Built("kplwavpack.kpl");
 // `frames` of the tone in `format`, encoded by wavpack into dir/name (with an MD5 of the audio).
 TKplSample MakeWavPack(const QString &dir, const char *name, const WaveStreamFormat &format,
                        int frames, const QStringList &options = {}) {
-  QString errors;
-  const TEncoded encoded = EncodeTone(
+  return EncodedSample(
       dir, QLatin1String(name), format, frames, QStringLiteral("wavpack"),
       [&](const QString &wav, const QString &out) {
         return QStringList{"-q", "-y", "-m"} + options + QStringList{wav, "-o", out};
-      },
-      &errors);
-  EXPECT_FALSE(encoded.Path.empty()) << errors.toStdString();
-  return {encoded.Path, format, encoded.Frames};
+      });
 }
 
 // Damaged, truncated, mislabelled and floating-point files, each named .wv.

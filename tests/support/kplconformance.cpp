@@ -370,3 +370,14 @@ TEST_P(KplConformance, ReadsThroughTheProgramsHost) {
 }
 
 } // namespace
+
+TKplSample
+EncodedSample(const QString &dir, const QString &name, const WaveStreamFormat &format, int frames,
+              const QString &program,
+              const std::function<QStringList(const QString &wav, const QString &out)> &arguments) {
+  QString errors;
+  const encodedaudio::TEncoded encoded =
+      encodedaudio::EncodeTone(dir, name, format, frames, program, arguments, &errors);
+  EXPECT_FALSE(encoded.Path.empty()) << errors.toStdString();
+  return {encoded.Path, format, encoded.Frames};
+}

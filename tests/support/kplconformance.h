@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +27,14 @@ struct TKplSample {
   WaveStreamFormat Format{};
   QByteArray Frames; // every frame, in Format
 };
+
+// `frames` of the test tone in `format`, written as WAV and encoded by the real `program` into
+// dir/name with the arguments `arguments` gives for that WAV and the output; an encoder that
+// fails fails the test with its messages.
+TKplSample
+EncodedSample(const QString &dir, const QString &name, const WaveStreamFormat &format, int frames,
+              const QString &program,
+              const std::function<QStringList(const QString &wav, const QString &out)> &arguments);
 
 struct TKplConformance {
   std::string Name; // for the test names
