@@ -11,6 +11,7 @@
 #include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
 #include "engine/trackinput.h"
+#include "engine/runsettings.h"
 #include "engine/trackoutput.h"
 #include "id3/id3tag.h"
 #include "messages/error.h"
@@ -102,24 +103,21 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     log(0, 0, str::Format(str::_log_s_WaveFileName, {sheet.AudioFileTitle()}));
     // Every file of the sheet, as the run opens them before its first track.
     TTrackInput::CheckReadable(manager_, SheetAudioFiles(sheet));
-    bool tagging;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      tagging = Settings().UseTagInfo;
-    }
+    const TRunSettings settings = ReadRunSettings(Settings());
+    const bool tagging = settings.UseTagInfo;
     const std::unique_ptr<TSimpleID3TagList> id3TagList = ReadBatchID3TagList();
     const std::unique_ptr<TACCList> accList = ReadBatchACCList();
     for (int i = 0; i < sheet.Count(); ++i) {
       const TCueTrack &track = sheet.Items(i);
       const int n = i + 1;
-      const QString mp3Path = TrackMP3Path(sheet, track, outDir, taken);
+      const QString mp3Path = TrackMP3Path(settings, sheet, track, outDir, taken);
       const QString fileName = QFileInfo(mp3Path).fileName();
       if (!fileName.isEmpty()) {
         receiver_.SetTrackCaption(node, n, fileName);
       }
       log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
       const std::optional<QString> commandLine = BuildEncoderCommandLine(
-          &sheet, &track, accList.get(), tagging ? str::_txt_CliTempOutput : mp3Path,
+          settings, &sheet, &track, accList.get(), tagging ? str::_txt_CliTempOutput : mp3Path,
           [&](int trackNo, const QString &text) { log(trackNo, 0, text); });
       if (!commandLine) {
         cue.Failed = true;
@@ -127,7 +125,7 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       }
       log(n, 0, str::Format(str::_log_s_CliCommandLine, {*commandLine}));
       if (tagging) {
-        const std::unique_ptr<TID3Tag> tag = MakeTrackID3Tag(id3TagList.get(), sheet, track);
+        const std::unique_ptr<TID3Tag> tag = MakeTrackID3Tag(settings, id3TagList.get(), sheet, track);
         if (tag->Count() > 0) {
           TLogHandle tagLine = log(n, 0, str::Format(str::_log_d_CreateID3Tag, {tag->Count()}));
           for (int f = 0; f < tag->Count(); ++f) {

@@ -126,6 +126,17 @@ void TCliRun::RequestBreak() {
   breakRequested_ = batch_.RequestBreak();
 }
 
+void TCliRun::RequestEnd() {
+  if (!batch_.Running())
+    return;
+  if (!breakRequested_) {
+    receiver_.PrintInfo(str::_msg_CliBreaking);
+    breakRequested_ = batch_.RequestBreak();
+  }
+  receiver_.PrintInfo(str::_msg_CliAborting);
+  batch_.RequestAbort();
+}
+
 int TCliRun::RunFinished() {
   int code = receiver_.EngineErrorShown() ? CliExitSetup
              : receiver_.AllSucceeded()   ? CliExitOK

@@ -1,6 +1,7 @@
 // quarrow-cli: converts the cue sheets that /D or /F names with the same engine as the main
 // window, printing the log as it grows and a summary at the end (or, with --dry-run, what a run
-// would do). Ctrl-C breaks the run the way the break command does.
+// would do). Ctrl-C breaks the run the way the break command does, a second one ends the encoders
+// at once; SIGTERM, SIGHUP and SIGQUIT end the run at once, as a break followed by an abort.
 #include "cli/clidryrun.h"
 #include "cli/clioptions.h"
 #include "cli/clireceiver.h"
@@ -27,8 +28,9 @@ namespace {
 
 int breakPipe[2] = {-1, -1};
 
-void OnInterrupt(int) {
-  const char byte = 1;
+// One byte per signal, so that two signals in quick succession count as two.
+void OnSignal(int sig) {
+  const char byte = static_cast<char>(sig);
   (void)!write(breakPipe[1], &byte, 1);
 }
 
@@ -76,15 +78,23 @@ int main(int argc, char *argv[]) {
   QSocketNotifier breakNotifier(breakPipe[0], QSocketNotifier::Read);
   QObject::connect(&breakNotifier, &QSocketNotifier::activated, [&] {
     char bytes[16];
-    while (read(breakPipe[0], bytes, sizeof bytes) > 0) {
+    ssize_t n;
+    while ((n = read(breakPipe[0], bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (bytes[i] == SIGINT) {
+          run.RequestBreak();
+        } else {
+          run.RequestEnd();
+        }
+      }
     }
-    run.RequestBreak();
   });
   struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
+  action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    sigaction(sig, &action, nullptr);
+  }
 
   int exitCode = CliExitFailed;
   QElapsedTimer wallTime;

@@ -31,6 +31,10 @@ int ReadParallelTracks() {
     TSettingsReadGuard guard(Settings().Lock());
     value = Settings().ParallelTracks;
   }
+  return ParallelTrackPlaces(value);
+}
+
+int ParallelTrackPlaces(int value) {
   if (value > 0) {
     return std::min(value, 99);
   }

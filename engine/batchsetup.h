@@ -23,6 +23,8 @@ std::unique_ptr<TACCList> ReadBatchACCList();
 // for 0 (and nonsense below it) twice the processors plus one: more encoders than processors let
 // the scheduler fill the processors to the end of the album, when the long tracks finish last.
 int ReadParallelTracks();
+// The same for a value of the setting already read.
+int ParallelTrackPlaces(int value);
 
 // The reader's MessageKinds from LogCueSentence, LogCueMacroDef, LogCueID3TagDef and
 // LogCueOptionDef.

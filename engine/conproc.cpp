@@ -5,26 +5,17 @@
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/trackaudio.h"
-#include "engine/encodercmd.h"
-#include "engine/logtime.h"
 #include "engine/reportorder.h"
 #include "engine/runcrc.h"
-#include "engine/stdpipe.h"
+#include "engine/runsettings.h"
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "engine/trackslots.h"
-#include "engine/wavestream.h"
 #include "id3/id3tag.h"
-#include "id3/mp3file.h"
-#include "id3/tagsettings.h"
-#include "macros/quoting.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
-#include "naming/buildid3tag.h"
-#include "naming/filename.h"
 #include "plugins/wavestreammanager.h"
-#include "settings/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,25 +24,24 @@
 #include <limits>
 #include <unistd.h>
 
-CopyProcess::CopyProcess(TCueSheet *cueSheet, const TACCList *accList,
-                         const TSimpleID3TagList *id3TagList, TLogHandle fileNode,
-                         TWaveStreamManager *waveStreamManager, const QString &targetDir,
-                         TEngineNotify *receiver, TReportOrder *order, TTrackSlots *trackSlots)
-    : TargetDir(targetDir), CueSheet(cueSheet), FileNode(fileNode),
+CopyProcess::CopyProcess(TCueSheet *cueSheet, const TRunSettings &settings,
+                         const TACCList *accList, const TSimpleID3TagList *id3TagList,
+                         TLogHandle fileNode, TWaveStreamManager *waveStreamManager,
+                         const QString &targetDir, TEngineNotify *receiver, TReportOrder *order,
+                         TTrackSlots *trackSlots, TOutputNames *names,
+                         const TTrackJobFaults *faults)
+    : TargetDir(targetDir), CueSheet(cueSheet), settings_(settings), FileNode(fileNode),
       WaveStreamManager(waveStreamManager), ID3TagList(id3TagList), ACCList(accList),
-      Receiver(receiver), order_(order), slots_(trackSlots) {
+      Receiver(receiver), order_(order), slots_(trackSlots), names_(names), faults_(faults) {
 
   base_ = order_->AddLanes(cueSheet->Count() + 2);
   runLane_ = base_;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    if (Settings().CheckCRC) {
-      const int type = Settings().CRCType;
-      Crc = std::make_unique<TRunCrc>((type == 1)   ? TCrc32EAC::ModeZeroSkipLR
-                                      : (type == 2) ? TCrc32EAC::ModeZeroSkipL
-                                                    : TCrc32EAC::ModeNormal,
-                                      cueSheet->Count());
-    }
+  if (settings_.CheckCRC) {
+    const int type = settings_.CRCType;
+    Crc = std::make_unique<TRunCrc>((type == 1)   ? TCrc32EAC::ModeZeroSkipLR
+                                    : (type == 2) ? TCrc32EAC::ModeZeroSkipL
+                                                  : TCrc32EAC::ModeNormal,
+                                    cueSheet->Count());
   }
   start();
 }
@@ -61,20 +51,11 @@ CopyProcess::~CopyProcess() {
 }
 
 void CopyProcess::RequestBreak() {
-  requestInterruption();
-  {
-    // A track thread reading frames for the CRC stops on its own termination flag.
-    std::lock_guard<std::mutex> lock(workLock_);
-    for (const std::unique_ptr<QThread> &worker : workers_) {
-      worker->requestInterruption();
-    }
-  }
-  BreakEvent.Set();
+  Cancel.Break();
 }
 
 void CopyProcess::RequestAbort() {
-  AbortEvent.Set();
-  RequestBreak();
+  Cancel.Abort();
 }
 
 void CopyProcess::run() {
@@ -83,20 +64,20 @@ void CopyProcess::run() {
   } catch (...) {
     // Execute handles its own errors; nothing may escape a thread body.
   }
+  // Whatever happened, every lane of this run is closed, so that the batch's reports go on.
+  const int trackCount = CueSheet->Count();
+  for (int lane = base_; lane <= base_ + trackCount + 1; ++lane) {
+    order_->Close(lane);
+  }
   TracksStartedEvent.Set();
   EndedEvent.Set();
 }
 
 void CopyProcess::Execute() {
   const int trackCount = CueSheet->Count();
-  Log(0, 0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
-  OpenProgress();
   try {
-    bool tagging;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      tagging = Settings().UseTagInfo;
-    }
+    Log(0, 0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
+    OpenProgress();
     // The encoder writes into a directory of our own (mode 0700, unpredictable name), tags on or
     // off, so nobody can plant the file it writes and nothing half-made ever stands under a final
     // name; the directory goes away with everything in it when the run ends. Where the system's
@@ -112,192 +93,108 @@ void CopyProcess::Execute() {
     }
     // Every audio file must have a plug-in before any track starts.
     TTrackInput::CheckReadable(*WaveStreamManager, SheetAudioFiles(*CueSheet));
-    RunTracks(tagging);
+    RunTracks();
     CheckCRC();
   } catch (const TError &e) {
     Log(0, 0, e.Message);
   } catch (const std::exception &e) {
-    Log(0, 0, QString::fromLocal8Bit(e.what()));
+    Log(0, 0, str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
   }
+  TracksStartedEvent.Set();
+  // A job whose final file waited and was never made (an error above) ends here.
+  for (TWorker &worker : workers_) {
+    if (worker.Thread) {
+      worker.Thread->wait();
+    }
+    worker.Job->Finish();
+  }
+  workers_.clear();
   for (int lane = base_; lane <= base_ + trackCount; ++lane) {
     order_->Close(lane);
   }
   runLane_ = base_ + trackCount + 1;
-  CloseProgress();
+  try {
+    CloseProgress();
+  } catch (...) {
+  }
   order_->Close(runLane_);
   tempDir_.reset();
 }
 
-void CopyProcess::RunTracks(bool tagging) {
+void CopyProcess::RunTracks() {
   const int trackCount = CueSheet->Count();
+  jobContext_.Settings = &settings_;
+  jobContext_.Sheet = CueSheet;
+  jobContext_.ACCList = ACCList;
+  jobContext_.ID3TagList = ID3TagList;
+  jobContext_.Manager = WaveStreamManager;
+  jobContext_.TargetDir = TargetDir;
+  jobContext_.TempDir = tempDir_->path();
+  jobContext_.Names = names_;
+  jobContext_.Cancel = &Cancel;
+  jobContext_.Reports = this;
+  jobContext_.Crc = Crc.get();
+  jobContext_.Faults = faults_;
   order_->Close(base_);
   runLane_ = base_ + trackCount + 1;
   for (int i = 0; i < trackCount; ++i) {
-    bool stop = isInterruptionRequested();
+    bool stop = Cancel.IsBroken();
     while (!stop && !slots_->TryAcquire()) {
-      stop = WaitForAny({slots_->Free, BreakEvent}) != 0;
+      stop = WaitForAny({slots_->Free, Cancel.Broken}) != 0;
     }
-    if (!stop && isInterruptionRequested()) {
+    if (!stop && Cancel.IsBroken()) {
       slots_->Release();
       stop = true;
     }
     if (stop) {
       break;
     }
-    auto work = std::make_shared<TTrackWork>();
-    work->Index = i;
-    work->TrackNo = i + 1;
-    work->Tagging = tagging;
-    std::unique_ptr<QThread> worker(QThread::create([this, work] {
-      work->TempPath = tempDir_->path() + QDir::separator() +
-                       str::Format(QStringLiteral("%u"), {static_cast<unsigned>(gettid())});
-      ConvertTrack(*work);
-      order_->Close(base_ + work->Index + 1);
-      slots_->Release();
-    }));
-    {
-      std::lock_guard<std::mutex> lock(workLock_);
-      if (isInterruptionRequested()) {
-        worker->requestInterruption();
-      }
-      worker->start();
-      workers_.push_back(std::move(worker));
-    }
+    StartJob(std::make_shared<TTrackJob>(jobContext_, i));
   }
   TracksStartedEvent.Set();
-  // The threads stay listed while they are awaited, so that a break still reaches them.
-  std::vector<QThread *> started;
-  {
-    std::lock_guard<std::mutex> lock(workLock_);
-    for (const std::unique_ptr<QThread> &worker : workers_) {
-      started.push_back(worker.get());
+  for (const TWorker &worker : workers_) {
+    if (worker.Thread) {
+      worker.Thread->wait();
     }
   }
-  for (QThread *worker : started) {
-    worker->wait();
-  }
-  std::lock_guard<std::mutex> lock(workLock_);
-  workers_.clear();
-}
-
-void CopyProcess::ConvertTrack(TTrackWork &work) {
-  const int index = work.Index;
-  const int n = work.TrackNo;
-  const TCueTrack &track = CueSheet->Items(index);
-  const QDateTime trackStart = QDateTime::currentDateTime();
-  Log(n, 0, str::Format(str::_log_s_Start, {LogDateTimeText(trackStart)}));
-  ShowTrackProgress(index);
-
-  bool shortened = false;
-  const QString mp3Path = MakeMP3Path(track, &shortened);
-  const QString fileName = QFileInfo(mp3Path).fileName();
-  SetTrackCaption(n, fileName);
-  Log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
-  if (shortened) {
-    Log(n, 0, str::Format(str::_log_s_NameShortened, {fileName}));
-  }
-
-  TCrc32Base *crc = Crc ? &Crc->Part(index) : nullptr;
-  const std::optional<QString> commandLine = BuildCommandLine(&track, work.TempPath);
-  if (!commandLine) {
-    ReadTrackForCrc(index);
-    EndTrackProgress(index);
-    return;
-  }
-  {
-    TEncoderRun run;
-    try {
-      // Every track reads from its own first frame, on streams of its own.
-      work.Input = std::make_unique<TTrackInput>(*WaveStreamManager, TrackAudio(*CueSheet, index));
-      QFile::remove(work.TempPath);
-      const std::optional<int> exitCode = RunEncoder(work, *commandLine, crc, run);
-      if (!exitCode) {
-        // Not started: no state, no end line; its frames still belong to the image's CRC.
-        if (!isInterruptionRequested() && crc != nullptr) {
-          work.Input->ReadRest(crc, false);
-        }
-      } else {
-        int exit = *exitCode;
-        if (!isInterruptionRequested() && !FinishTrackRead(work, crc, run.Feeder->AudioEnded())) {
-          exit = -1;
-        }
-        if (exit == 0 && QFileInfo(work.TempPath).size() <= 0) {
-          // Exit code 0 and no file: nothing was made.
-          Log(n, 0, str::_err_NoCreateMP3);
-          exit = -1;
-        }
-        if (exit == 0) {
-          exit = MakeFinalFile(n, track, work.Tagging, work.TempPath, mp3Path);
-        }
-        SetTrackResult(n, exit == 0);
-        const QDateTime end = QDateTime::currentDateTime();
-        Log(n, 0,
-            str::Format(str::_log_sd_End,
-                        {LogDateTimeText(end), LogElapsedSeconds(trackStart, end)}));
-      }
-    } catch (const TError &e) {
-      SetTrackResult(n, false);
-      Log(n, 0, e.Message);
-    } catch (const std::exception &e) {
-      SetTrackResult(n, false);
-      Log(n, 0, QString::fromLocal8Bit(e.what()));
+  // The final files that waited for the whole sheet, in track order.
+  for (TWorker &worker : workers_) {
+    if (worker.Job->Outcome() == TTrackJob::TOutcome::Encoded) {
+      worker.Job->Finish();
+      order_->Close(base_ + worker.Job->TrackNo());
     }
-    QFile::remove(work.TempPath);
   }
-  work.Input.reset();
-  if (!work.StdErrText.isEmpty()) {
-    LogEncoderErrors(n, work.StdErrText);
-  }
-  EndTrackProgress(index);
 }
 
-void CopyProcess::ReadTrackForCrc(int index) {
-  if (!Crc) {
-    return;
-  }
+void CopyProcess::StartJob(std::shared_ptr<TTrackJob> job) {
+  std::unique_ptr<QThread> thread;
+  bool started = false;
   try {
-    TTrackInput input(*WaveStreamManager, TrackAudio(*CueSheet, index));
-    input.ReadRest(&Crc->Part(index), false);
-  } catch (const std::exception &) {
-    // A track that cannot be read adds nothing; its own run would have said why.
-  }
-}
-
-int CopyProcess::MakeFinalFile(int trackNo, const TCueTrack &track, bool tagging,
-                               const QString &tempPath, const QString &mp3Path) {
-  if (!tagging) {
-    try {
-      PlaceMP3File(tempPath, mp3Path);
-      return 0;
-    } catch (const TError &) {
-      Log(trackNo, 0, str::_err_CreateMP3File);
-      return -1;
+    thread.reset(QThread::create([this, job] {
+      job->Run();
+      EndJob(*job);
+    }));
+    if (faults_ == nullptr || !faults_->ThreadStarts || faults_->ThreadStarts()) {
+      thread->start();
+      // A thread that could not be made is neither running nor finished.
+      started = thread->isRunning() || thread->isFinished();
     }
+  } catch (...) {
+    started = false;
   }
-  const std::unique_ptr<TID3Tag> tagObject = MakeTrackID3Tag(ID3TagList, *CueSheet, track);
-  const TID3Tag &tag = *tagObject;
-  switch (MakeMP3File(tag, tempPath, mp3Path)) {
-  case TMP3FileResult::Tagged:
-    LogID3Tag(trackNo, tag);
-    return 0;
-  case TMP3FileResult::Untagged:
-    Log(trackNo, 0, str::_err_MargeTagToMP3);
-    return 0;
-  case TMP3FileResult::Failed:
-    break;
+  if (!started) {
+    thread.reset();
+    job->FailToStart();
+    EndJob(*job);
   }
-  Log(trackNo, 0, str::_err_MargeTagToMP3);
-  Log(trackNo, 0, str::_err_CreateMP3File);
-  return -1;
+  workers_.push_back({std::move(job), std::move(thread)});
 }
 
-bool CopyProcess::FinishTrackRead(TTrackWork &work, TCrc32Base *crc, bool audioEnded) {
-  const std::uint32_t missing = work.Input->ReadRest(crc, audioEnded);
-  if (missing == 0) {
-    return true;
+void CopyProcess::EndJob(TTrackJob &job) {
+  if (job.Outcome() != TTrackJob::TOutcome::Encoded) {
+    order_->Close(base_ + job.TrackNo());
   }
-  Log(work.TrackNo, 0, str::Format(str::_err_d_AudioDataShort, {missing}));
-  return false;
+  slots_->Release();
 }
 
 void CopyProcess::CheckCRC() {
@@ -307,11 +204,7 @@ void CopyProcess::CheckCRC() {
   const QString mode = Crc->Mode() == TCrc32EAC::ModeZeroSkipLR  ? str::_log_CueFileInfoCRCModeZSLR
                        : Crc->Mode() == TCrc32EAC::ModeZeroSkipL ? str::_log_CueFileInfoCRCModeZSL
                                                                  : str::_log_CueFileInfoCRCModeNORM;
-  QString caption;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    caption = Settings().CRCCaption;
-  }
+  const QString &caption = settings_.CRCCaption;
   std::uint32_t ripCrc = 0;
   const std::uint32_t value = Crc->GetValue();
   QString verdict;
@@ -321,21 +214,6 @@ void CopyProcess::CheckCRC() {
     verdict = str::_log_CueFileInfoCRC_CheckUK;
   }
   Log(0, 0, str::Format(str::_log_sds_CueFileInfoCRC_Check, {verdict, value, mode}));
-}
-
-QString CopyProcess::MakeMP3Path(const TCueTrack &track, bool *shortened) {
-  return TrackMP3Path(*CueSheet, track, TargetDir, PathIsTaken, shortened);
-}
-
-QString CopyProcess::ChooseEncoderOptions(const TCueTrack &track) {
-  return ::ChooseEncoderOptions(*CueSheet, track, ACCList,
-                                [this](int n, const QString &text) { Log(n, 0, text); });
-}
-
-std::optional<QString> CopyProcess::BuildCommandLine(const TCueTrack *track,
-                                                     const QString &outputPath) {
-  return BuildEncoderCommandLine(CueSheet, track, ACCList, outputPath,
-                                 [this](int n, const QString &text) { Log(n, 0, text); });
 }
 
 void CopyProcess::Log(int trackNo, int category, const QString &text) {
@@ -376,11 +254,7 @@ void CopyProcess::LogID3Tag(int trackNo, const TID3Tag &tag) {
   if (tag.Count() == 0) {
     return;
   }
-  bool logTags;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    logTags = Settings().LogID3Tag;
-  }
+  const bool logTags = settings_.LogID3Tag;
   const QString heading = str::Format(str::_log_d_CreateID3Tag, {tag.Count()});
   QStringList frames;
   if (logTags) {

@@ -1,16 +1,16 @@
-// CopyProcess: the conversion thread of one cue sheet. For every track it names the MP3 file,
-// chooses the encoder options, runs the encoder with the track's PCM, tags the result and
-// reports every step; after the last track it checks the audio CRC against the ripper's log.
-// Up to ParallelTracks tracks are in work at once, each on a thread of its own with its own
-// input stream and encoder; their reports reach the receiver in the order of a run of one track
-// at a time. In a batch the places and the report order are the batch's, shared with the sheets
-// before and after this one.
+// CopyProcess: the conversion thread of one cue sheet. It keeps the sheet's flow: the run's
+// opening lines, one track job per track (engine/trackjob) started in order as places become
+// free, the final files a job defers, and after the last track the audio CRC against the
+// ripper's log. Up to ParallelTracks tracks are in work at once, each job on a thread of its own;
+// their reports reach the receiver in the order of a run of one track at a time. In a batch the
+// places, the names and the report order are the batch's, shared with the sheets before and
+// after this one.
 #pragma once
 
-#include "cuesheet/trackaudio.h"
+#include "engine/canceltoken.h"
 #include "engine/notify.h"
+#include "engine/trackjob.h"
 #include "platform/event.h"
-#include "platform/process.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,37 +25,37 @@
 #include <vector>
 
 class TACCList;
-class TCrc32Base;
-class TReportOrder;
-class TRunCrc;
 class TCueSheet;
 class TCueTrack;
 class TID3Tag;
+class TOutputNames;
+class TReportOrder;
+class TRunCrc;
 class TSimpleID3TagList;
-class TStdPipe;
 class TTrackSlots;
-class TTrackInput;
 class TWaveStreamManager;
-class TWaveStreamWriteThread;
+struct TRunSettings;
 
-class CopyProcess final : public QThread {
+class CopyProcess final : public QThread, private TTrackReports {
 public:
-  // Starts running at once. cueSheet, the lists and the manager are not owned and must outlive
-  // the thread; accList and id3TagList may be null. receiver gets every report. order and
-  // trackSlots (not owned) are the batch's: the run takes its lanes from order at construction,
-  // after every lane taken so far, and must live until order has delivered them.
-  CopyProcess(TCueSheet *cueSheet, const TACCList *accList, const TSimpleID3TagList *id3TagList,
-              TLogHandle fileNode, TWaveStreamManager *waveStreamManager, const QString &targetDir,
-              TEngineNotify *receiver, TReportOrder *order, TTrackSlots *trackSlots);
+  // Starts running at once. cueSheet, the settings, the lists, the manager and names are not
+  // owned and must outlive the thread; accList and id3TagList may be null, faults too. receiver
+  // gets every report. order, trackSlots and names (not owned) are the batch's: the run takes
+  // its lanes from order at construction, after every lane taken so far, and must live until
+  // order has delivered them.
+  CopyProcess(TCueSheet *cueSheet, const TRunSettings &settings, const TACCList *accList,
+              const TSimpleID3TagList *id3TagList, TLogHandle fileNode,
+              TWaveStreamManager *waveStreamManager, const QString &targetDir,
+              TEngineNotify *receiver, TReportOrder *order, TTrackSlots *trackSlots,
+              TOutputNames *names, const TTrackJobFaults *faults = nullptr);
   // Waits for the thread.
   ~CopyProcess() override;
 
-  // Sets the termination flag and signals BreakEvent: every track in work stops (its encoder
-  // ends by itself once its input is closed, or is ended after a few seconds) and no further
-  // track starts.
+  // Every track in work stops (its encoder ends by itself once its input is closed, or is ended
+  // after a few seconds) and no further track starts.
   void RequestBreak();
-  // A break that does not wait for the encoder: it is ended at once. Nothing of the track in work
-  // reaches a final name either way.
+  // A break that does not wait for the encoders: they are ended at once. Nothing of a track in
+  // work reaches a final name either way.
   void RequestAbort();
 
   // Signalled as the body's very last act, so that the batch thread can wait for the end of this
@@ -65,81 +65,41 @@ public:
   // came, or the run failed), so that the batch may go on with the next sheet.
   TEvent TracksStartedEvent{TEvent::ManualReset};
 
-  // The track's MP3 path, its encoder options and the encoder's command line (exposed for the
-  // tests of the naming and option rules).
-  QString MakeMP3Path(const TCueTrack &track, bool *shortened = nullptr);
-  QString ChooseEncoderOptions(const TCueTrack &track);
-  std::optional<QString> BuildCommandLine(const TCueTrack *track, const QString &outputPath);
-
 protected:
   void run() override;
 
 private:
-  // One track's encoder run: the process, its pipes and the three threads that serve it. The
-  // threads stay until the track is finished.
-  struct TEncoderRun {
-    TProcess Process;
-    int Handles[6] = {-1, -1, -1, -1, -1, -1};
-    std::unique_ptr<TWaveStreamWriteThread> Feeder;
-    std::unique_ptr<TStdPipe> StdOutReader;
-    std::unique_ptr<TStdPipe> StdErrReader;
-    ~TEncoderRun();
-  };
-
-  // What belongs to one track in work.
-  struct TTrackWork {
-    int Index = 0;   // 0-based position in the sheet
-    int TrackNo = 0; // Index + 1, the log's track number
-    QString TempPath;
-    bool Tagging = false;
-    QByteArray StdErrText; // the encoder's standard error
-    std::unique_ptr<TTrackInput> Input;
-  };
-
   void Execute();
   // Starts the tracks in order, each once a place is free; returns when every track started has
   // ended. Tracks not started (after a break) have their reports closed.
-  void RunTracks(bool tagging);
-  void ConvertTrack(TTrackWork &work);
-  // The final MP3 file from the encoder's output at tempPath, tagged or not: the exit code, -1
-  // when no complete file could be placed under mp3Path.
-  int MakeFinalFile(int trackNo, const TCueTrack &track, bool tagging, const QString &tempPath,
-                    const QString &mp3Path);
-  // Reads what the track's feeder left unread through its CRC part (crc may be null: no CRC), so
-  // that every frame of the image reaches the CRC; true when nothing of the track is missing
-  // from the audio. A track whose audio ended before the frame count the plug-in announced
-  // (audioEnded: the feeder's reads fell short) gets a line with the frames missing.
-  bool FinishTrackRead(TTrackWork &work, TCrc32Base *crc, bool audioEnded);
-  // Reads a track that is not encoded through its CRC part, so the image's CRC stays whole.
-  void ReadTrackForCrc(int index);
+  void RunTracks();
+  // Starts job on a thread of its own; a thread that cannot start fails the job at once.
+  void StartJob(std::shared_ptr<TTrackJob> job);
+  // The end of a job on its thread: its lane closed unless its final file waits, its place free.
+  void EndJob(TTrackJob &job);
   void CheckCRC();
 
-  bool StartEncoder(const QString &commandLine, int trackNo, TEncoderRun &run);
-  // The encoder's exit code (-1 for a failure of ours), or none when it could not be started.
-  std::optional<int> RunEncoder(TTrackWork &work, const QString &commandLine, TCrc32Base *crc,
-                                TEncoderRun &run);
-
-  // The notifications. The log and the track states go through the report order (the track's
-  // lane, or the run's for track 0). The progress window opens and closes in that order too; a
+  // TTrackReports. The log and the track states go through the report order (the track's lane,
+  // or the run's for track 0). The progress window opens and closes in that order too; a
   // track's progress goes out at once while the window is open, and is held until it opens
   // while an earlier sheet's window is still open.
-  void Log(int trackNo, int category, const QString &text);
-  void SetTrackResult(int trackNo, bool success);
-  void SetTrackCaption(int trackNo, const QString &fileName);
-  void LogEncoderErrors(int trackNo, const QByteArray &stdErrText);
-  void LogID3Tag(int trackNo, const TID3Tag &tag);
+  void Log(int trackNo, int category, const QString &text) override;
+  void SetTrackResult(int trackNo, bool success) override;
+  void SetTrackCaption(int trackNo, const QString &fileName) override;
+  void LogEncoderErrors(int trackNo, const QByteArray &stdErrText) override;
+  void LogID3Tag(int trackNo, const TID3Tag &tag) override;
+  void ShowTrackProgress(int trackIndex) override;
+  void AdvanceProgress(int trackIndex, int frames) override;
+  void EndTrackProgress(int trackIndex) override;
   void OpenProgress();
-  void ShowTrackProgress(int trackIndex);
-  void AdvanceProgress(int trackIndex, int frames);
-  void EndTrackProgress(int trackIndex);
   void CloseProgress();
   // Keeps a progress report while the window is not open yet; false once it is.
   bool HoldProgress(int kind, int trackIndex, std::int64_t value);
 
   QString TargetDir;
-  TEvent BreakEvent{TEvent::ManualReset};
-  TEvent AbortEvent{TEvent::ManualReset};
+  TCancelToken Cancel;
   TCueSheet *CueSheet;
+  const TRunSettings &settings_;
   TLogHandle FileNode;
   TWaveStreamManager *WaveStreamManager;
   const TSimpleID3TagList *ID3TagList;
@@ -162,9 +122,17 @@ private:
   int base_ = 0;
   int runLane_ = 0;
   TTrackSlots *slots_;
-  // The threads of the tracks in work (and of those ended, until the run ends), for a break.
-  std::mutex workLock_;
-  std::vector<std::unique_ptr<QThread>> workers_;
+  TOutputNames *names_;
+  const TTrackJobFaults *faults_;
+  // What the jobs of this sheet share; filled before the first job starts.
+  TSheetJobContext jobContext_;
+  // The jobs started, with their threads (kept until the run ends, so that a deferred final file
+  // can still be made). Only this run's own thread touches the list.
+  struct TWorker {
+    std::shared_ptr<TTrackJob> Job;
+    std::unique_ptr<QThread> Thread; // null when it could not start
+  };
+  std::vector<TWorker> workers_;
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
   std::unique_ptr<QTemporaryDir> tempDir_;

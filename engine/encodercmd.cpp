@@ -1,6 +1,8 @@
 // Encoder options and command lines; see encodercmd.h.
 #include "engine/encodercmd.h"
 
+#include "engine/runsettings.h"
+
 #include "coordinator/acclist.h"
 #include "cuesheet/cuesheet.h"
 #include "messages/format.h"
@@ -26,8 +28,9 @@ std::optional<QString> CompressionOption(const QStringList &options) {
 
 } // namespace
 
-QString ChooseEncoderOptions(const TCueSheet &sheet, const TCueTrack &track,
-                             const TACCList *accList, const TTrackLog &log) {
+QString ChooseEncoderOptions(const TRunSettings &settings, const TCueSheet &sheet,
+                             const TCueTrack &track, const TACCList *accList,
+                             const TTrackLog &log) {
   const int n = track.Position;
   QString options;
   std::optional<QString> value = CompressionOption(track.Options);
@@ -35,68 +38,43 @@ QString ChooseEncoderOptions(const TCueSheet &sheet, const TCueTrack &track,
     value = CompressionOption(sheet.AlbumOptions);
   }
   if (value) {
-    int level;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      level = TSettings::LevelByName(*value);
-      options = Settings().OptionsForLevel(level, true);
-    }
+    const int level = TSettings::LevelByName(*value);
+    options = settings.OptionsForLevel(level);
     if (!options.isEmpty()) {
       log(n, str::Format(str::_log_d_CL_ByOption, {level}));
     } else {
       log(n, str::Format(str::_err_s_UseUndefinedCL, {*value}));
     }
   }
-  if (options.isEmpty() && accList != nullptr) {
-    bool useACC;
-    bool matchAsText;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      useACC = Settings().UseACC;
-      matchAsText = Settings().AccMatchAsText;
-    }
-    if (useACC) {
-      TACCStatus status;
-      const int level = accList->Evaluate(sheet.MacroScope(&track), matchAsText, &status);
-      if (level != 0) {
-        {
-          TSettingsReadGuard guard(Settings().Lock());
-          options = Settings().OptionsForLevel(level, true);
-        }
-        if (!options.isEmpty()) {
-          log(n, str::Format(str::_log_dss_CL_ByACC, {level, status.MacroName, status.Keyword}));
-        }
+  if (options.isEmpty() && accList != nullptr && settings.UseACC) {
+    TACCStatus status;
+    const int level = accList->Evaluate(sheet.MacroScope(&track), settings.AccMatchAsText, &status);
+    if (level != 0) {
+      options = settings.OptionsForLevel(level);
+      if (!options.isEmpty()) {
+        log(n, str::Format(str::_log_dss_CL_ByACC, {level, status.MacroName, status.Keyword}));
       }
     }
   }
   if (options.isEmpty()) {
-    TSettingsReadGuard guard(Settings().Lock());
-    options = Settings().CurrentOptions();
+    options = settings.CurrentOptions;
   }
   return options;
 }
 
-std::optional<QString> BuildEncoderCommandLine(const TCueSheet *sheet, const TCueTrack *track,
+std::optional<QString> BuildEncoderCommandLine(const TRunSettings &settings,
+                                               const TCueSheet *sheet, const TCueTrack *track,
                                                const TACCList *accList, const QString &outputPath,
                                                const TTrackLog &log) {
-  QString lamePath;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    lamePath = Settings().LamePath;
-  }
+  const QString &lamePath = settings.LamePath;
   if (lamePath.isEmpty() || !QFileInfo(lamePath).isFile() || track == nullptr || sheet == nullptr) {
     return std::nullopt;
   }
-  const QString options = ChooseEncoderOptions(*sheet, *track, accList, log);
+  const QString options = ChooseEncoderOptions(settings, *sheet, *track, accList, log);
   const QString commandLine =
       str::Format(QStringLiteral("%s %s - %s"),
                   {QuoteCommandArg(lamePath), options, QuoteCommandArg(outputPath)});
-  bool logCmdLine;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    logCmdLine = Settings().LogCmdLine;
-  }
-  if (logCmdLine) {
+  if (settings.LogCmdLine) {
     log(track->Position, str::Format(str::_log_s_CmdOption, {options}));
   }
   return commandLine;

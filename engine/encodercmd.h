@@ -9,6 +9,7 @@
 #include <optional>
 
 class TACCList;
+struct TRunSettings;
 class TCueSheet;
 class TCueTrack;
 
@@ -19,11 +20,13 @@ using TTrackLog = std::function<void(int trackNo, const QString &text)>;
 // compression level, else the coordinator's level when UseACC is on and accList is given, else
 // the current options. Logs which level an option or the coordinator chose, and an option that
 // names an undefined level.
-QString ChooseEncoderOptions(const TCueSheet &sheet, const TCueTrack &track,
-                             const TACCList *accList, const TTrackLog &log);
+QString ChooseEncoderOptions(const TRunSettings &settings, const TCueSheet &sheet,
+                             const TCueTrack &track, const TACCList *accList,
+                             const TTrackLog &log);
 
 // "LamePath" options - "outputPath", LamePath and outputPath quoted; none when LamePath is empty
 // or not a file, or track or sheet is missing. Logs the options when LogCmdLine is on.
-std::optional<QString> BuildEncoderCommandLine(const TCueSheet *sheet, const TCueTrack *track,
+std::optional<QString> BuildEncoderCommandLine(const TRunSettings &settings,
+                                               const TCueSheet *sheet, const TCueTrack *track,
                                                const TACCList *accList, const QString &outputPath,
                                                const TTrackLog &log);

@@ -72,9 +72,10 @@ void TMakeMP3::Execute() {
   if (!QFileInfo(OutputHomeDir).isDir()) {
     throw TError(str::Format(str::_err_s_MakeNoOutputHomeDir, {OutputHomeDir}));
   }
+  settings_ = ReadRunSettings(Settings());
   BuildID3TagList();
   BuildACCList();
-  slots_.SetPlaces(ReadParallelTracks());
+  slots_.SetPlaces(ParallelTrackPlaces(settings_.ParallelTracks));
   QString outputHome = OutputHomeDir;
   while (outputHome.size() > 1 && (outputHome.endsWith(u'/') || outputHome.endsWith(u'\\'))) {
     outputHome.chop(1);
@@ -142,7 +143,7 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   if (shortened) {
     AddLog(0, 0, str::Format(str::_log_s_NameShortened, {dirName}));
   }
-  const TOutputDir outDir = MakeOutputDir(outputHome, dirName, ReadAddSuffixOnExistDir(Settings()));
+  const TOutputDir outDir = names_.MakeDir(outputHome, dirName, settings_.AddSuffixOnExistDir);
   if (outDir.Created) {
     AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
   }
@@ -153,9 +154,9 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   run.Sheet = std::move(sheetObject);
   // Not under copyLock_: taking lanes may wait for a report on its way to the receiver's thread,
   // which may itself be waiting for copyLock_ in RequestAbort.
-  run.Copy =
-      std::make_unique<CopyProcess>(&sheet, ACCList.get(), ID3TagList.get(), CurrentFileNode,
-                                    WaveStreamManager, outDir.Path, Receiver, &order_, &slots_);
+  run.Copy = std::make_unique<CopyProcess>(&sheet, settings_, ACCList.get(), ID3TagList.get(),
+                                           CurrentFileNode, WaveStreamManager, outDir.Path,
+                                           Receiver, &order_, &slots_, &names_, &Faults);
   run.EndLane = order_.AddLanes(1);
   std::lock_guard<std::mutex> lock(copyLock_);
   if (aborted_) {

@@ -8,7 +8,10 @@
 #pragma once
 
 #include "engine/notify.h"
+#include "engine/outputnames.h"
 #include "engine/reportorder.h"
+#include "engine/runsettings.h"
+#include "engine/trackjob.h"
 #include "engine/trackslots.h"
 #include "platform/event.h"
 
@@ -55,6 +58,9 @@ public:
   QList<TMakeMP3File> Files;
   QString InputHomeDir;
   QString OutputHomeDir;
+
+  // Faults the tests make happen in track jobs (empty in a real run).
+  TTrackJobFaults Faults;
 
   // The tracks in work now, over every sheet, and the most there were at once.
   int TracksInWork() const { return slots_.InWork(); }
@@ -107,4 +113,8 @@ private:
   QDateTime StartTime;
   TReportOrder order_;
   TTrackSlots slots_;
+  // What the batch read of the settings when it started; every sheet and track reads this.
+  TRunSettings settings_;
+  // Every output name of the batch.
+  TOutputNames names_;
 };

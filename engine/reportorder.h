@@ -6,6 +6,10 @@
 // reports keep their order too.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+
 #include "engine/notify.h"
 
 #include <functional>
@@ -22,12 +26,14 @@ public:
   TReportOrder(const TReportOrder &) = delete;
   TReportOrder &operator=(const TReportOrder &) = delete;
 
-  // Runs call on the receiver's thread (SendNotify) now when every lane before lane is closed;
-  // otherwise keeps it until they are. A call kept for later must own what it uses.
+  // Runs call on the receiver's thread (SendNotify) now when every lane before lane is closed,
+  // returning once it has run; otherwise keeps it until they are. A call kept for later must own
+  // what it uses.
   void Send(int lane, std::function<void()> call);
   // count further lanes after every lane so far, in delivery order; the number of the first.
   int AddLanes(int count);
-  // No more reports on lane; what later lanes hold goes out, up to the next lane still open.
+  // No more reports on lane; what later lanes hold goes out, up to the next lane still open,
+  // before it returns.
   void Close(int lane);
 
 private:
@@ -35,10 +41,20 @@ private:
     std::vector<std::function<void()>> Held;
     bool Closed = false;
   };
-  void Flush(); // with mutex_
+  // Moves the head lane's held calls to the outgoing queue (with mutex_).
+  void Flush();
+  // Delivers the outgoing queue up to and including the call numbered upTo, without holding
+  // mutex_ while the receiver runs a call: one thread delivers at a time, in queue order, and
+  // the others wait for their calls to have gone out.
+  void Deliver(std::unique_lock<std::mutex> &lock, std::uint64_t upTo);
 
   TEngineNotify *receiver_;
   std::mutex mutex_;
+  std::condition_variable delivered_;
   std::vector<TLane> lanes_;
   std::size_t head_ = 0; // the first lane not closed
+  std::deque<std::function<void()>> outgoing_;
+  std::uint64_t queued_ = 0; // calls put into outgoing_ so far
+  std::uint64_t sent_ = 0;   // calls of outgoing_ delivered so far
+  bool delivering_ = false;
 };

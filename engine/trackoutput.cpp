@@ -1,6 +1,8 @@
 // Track file paths, tags and tag log lines; see trackoutput.h.
 #include "engine/trackoutput.h"
 
+#include "engine/runsettings.h"
+
 #include "cuesheet/cuesheet.h"
 #include "id3/id3tag.h"
 #include "id3/tagsettings.h"
@@ -9,35 +11,21 @@
 #include "messages/str.h"
 #include "naming/buildid3tag.h"
 #include "naming/filename.h"
-#include "naming/namingsettings.h"
-#include "settings/settings.h"
 
-QString TrackMP3Path(const TCueSheet &sheet, const TCueTrack &track, const QString &targetDir,
-                     const TPathTaken &taken, bool *shortened) {
-  const TFileNameSettings names = ReadFileNameSettings(Settings());
+QString TrackMP3Path(const TRunSettings &settings, const TCueSheet &sheet, const TCueTrack &track,
+                     const QString &targetDir, const TPathTaken &taken, bool *shortened) {
+  const TFileNameSettings &names = settings.FileNames;
   const QString name = MakeTrackFileName(names.OutputFileName, sheet.MacroScope(&track),
                                          track.TrackNo, names.CharMap);
   return MakeMP3Path(targetDir, name, names.AddSuffixOnExistFile, taken, shortened);
 }
 
-std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TSimpleID3TagList *globalList,
+std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TRunSettings &settings,
+                                         const TSimpleID3TagList *globalList,
                                          const TCueSheet &sheet, const TCueTrack &track) {
-  TID3TagSettings tagSettings;
-  TID3TagBuildSettings buildSettings;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    const TSettings &s = Settings();
-    tagSettings.TagVerMJ = s.TagVerMJ;
-    tagSettings.TagVerMNV23 = s.TagVerMNV23;
-    tagSettings.TagVerMNV24 = s.TagVerMNV24;
-    tagSettings.TagTextCodeV23 = s.TagTextCodeV23;
-    tagSettings.TagTextCodeV24 = s.TagTextCodeV24;
-    tagSettings.TagTermNull = s.TagTermNull;
-    tagSettings.TagPadSize = s.TagPadSize;
-    buildSettings.TagNoEmptyTag = s.TagNoEmptyTag;
-  }
-  auto tag = std::make_unique<TID3Tag>(ID3TagOptionsFromSettings(tagSettings));
-  BuildID3Tag(globalList, sheet.MacroScope(&track), sheet.ID3TagScope(&track), buildSettings, *tag);
+  auto tag = std::make_unique<TID3Tag>(ID3TagOptionsFromSettings(settings.Tag));
+  BuildID3Tag(globalList, sheet.MacroScope(&track), sheet.ID3TagScope(&track), settings.TagBuild,
+              *tag);
   return tag;
 }
 

@@ -13,16 +13,19 @@ class TCueTrack;
 class TID3Tag;
 class TID3TagInfo;
 class TSimpleID3TagList;
+struct TRunSettings;
 
 // The full path of track's MP3 file in targetDir, from the OutputFileName template and the
 // character map; numbered when AddSuffixOnExistFile is set and taken says the name is in use.
 // shortened (may be null) tells whether the name was cut to fit the file system's limit.
-QString TrackMP3Path(const TCueSheet &sheet, const TCueTrack &track, const QString &targetDir,
-                     const TPathTaken &taken, bool *shortened = nullptr);
+QString TrackMP3Path(const TRunSettings &settings, const TCueSheet &sheet, const TCueTrack &track,
+                     const QString &targetDir, const TPathTaken &taken,
+                     bool *shortened = nullptr);
 
 // The ID3 tag of track, shaped by the Tag settings and filled from the batch's global
 // definitions (globalList, may be null) and the cue sheet's own.
-std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TSimpleID3TagList *globalList,
+std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TRunSettings &settings,
+                                         const TSimpleID3TagList *globalList,
                                          const TCueSheet &sheet, const TCueTrack &track);
 
 // The log line of one frame: its mark ("@" for a Latin-1 frame), its identifier with the

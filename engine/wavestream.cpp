@@ -2,6 +2,7 @@
 #include "engine/wavestream.h"
 
 #include "crc/crc32.h"
+#include "engine/pcmsink.h"
 #include "messages/error.h"
 #include "messages/str.h"
 #include "platform/pipe.h"
@@ -58,74 +59,96 @@ TWaveStreamWriteThread::~TWaveStreamWriteThread() {
 
 void TWaveStreamWriteThread::run() {
   StartedEvent.Set();
+  struct TPipeOutput final : TWaveFeedOutput {
+    explicit TPipeOutput(TWaveStreamWriteThread &thread) : Thread(thread) {}
+    bool Write(const char *bytes, std::size_t count) override {
+      return WritePipe(Thread.WriteHandle, bytes, count) == static_cast<std::int64_t>(count);
+    }
+    bool StopRequested() override { return Thread.isInterruptionRequested(); }
+    TWaveStreamWriteThread &Thread;
+  } output(*this);
   try {
-    result_ = Deliver();
+    const TFeedResult fed =
+        FeedWaveStream(Pieces, Crc, {}, output, [this](int frames) {
+          if (OnProgress) {
+            OnProgress(*this, frames);
+          }
+        });
+    audioEnded_ = fed == TFeedResult::AudioEnded;
+    result_ = fed == TFeedResult::Complete || fed == TFeedResult::BeyondStream ? 0 : -1;
   } catch (...) {
     result_ = -1;
   }
   CloseHandle(WriteHandle);
 }
 
-int TWaveStreamWriteThread::Deliver() {
-  if (Pieces.empty()) {
-    return -1;
+TFeedResult FeedWaveStream(const std::vector<TFeedPiece> &pieces, TCrc32Base *crc,
+                           const std::vector<TTrackPcmSink *> &sinks, TWaveFeedOutput &output,
+                           const std::function<void(int frames)> &progress) {
+  if (pieces.empty()) {
+    return TFeedResult::NoFormat;
   }
   std::uint32_t sampleCount = 0;
-  for (const TFeedPiece &piece : Pieces) {
+  for (const TFeedPiece &piece : pieces) {
     if (piece.Stream == nullptr) {
-      return -1;
+      return TFeedResult::NoFormat;
     }
     const std::uint32_t end = static_cast<std::uint32_t>(piece.StartSample) +
                               static_cast<std::uint32_t>(piece.SampleCount);
     if (end > static_cast<std::uint32_t>(piece.Stream->SampleCount)) {
-      return 0;
+      return TFeedResult::BeyondStream;
     }
     sampleCount += static_cast<std::uint32_t>(piece.SampleCount);
   }
-  const WaveStreamFormat &format = Pieces.front().Stream->Format;
+  const WaveStreamFormat &format = pieces.front().Stream->Format;
   const int blockAlign = format.blockAlign;
   if (blockAlign <= 0) {
     // No frame size: nothing can be cut into frames, and the encoder sees an empty input.
-    return -1;
+    return TFeedResult::NoFormat;
+  }
+  for (TTrackPcmSink *sink : sinks) {
+    sink->Begin(format, sampleCount);
   }
   const QByteArray header = MakeWaveStreamHeader(format, sampleCount);
-  if (WritePipe(WriteHandle, header.constData(), header.size()) != header.size()) {
-    return 0;
+  if (!output.Write(header.constData(), static_cast<std::size_t>(header.size()))) {
+    // An encoder that takes not even the header makes nothing of this track.
+    return TFeedResult::OutputClosed;
   }
-  if (isInterruptionRequested()) {
-    return -1;
+  if (output.StopRequested()) {
+    return TFeedResult::Stopped;
   }
   std::vector<char> buffer(kWaveStreamBlockBytes);
   const int framesPerBlock = kWaveStreamBlockBytes / blockAlign;
-  for (const TFeedPiece &piece : Pieces) {
+  for (const TFeedPiece &piece : pieces) {
     int remaining = piece.SampleCount;
-    while (remaining > 0 && !isInterruptionRequested()) {
+    while (remaining > 0) {
+      if (output.StopRequested()) {
+        return TFeedResult::Stopped;
+      }
       const int want = std::min(remaining, framesPerBlock);
       const int got = piece.Stream->Read(buffer.data(), want);
       const std::size_t bytes = static_cast<std::size_t>(std::max(got, 0)) * blockAlign;
       // Frames read always reach the CRC, also when a short read stops the track here.
-      if (Crc != nullptr && bytes > 0) {
-        Crc->Update(buffer.data(), bytes);
+      if (crc != nullptr && bytes > 0) {
+        crc->Update(buffer.data(), bytes);
       }
       if (got != want) {
-        audioEnded_ = true;
-        return -1;
+        return TFeedResult::AudioEnded;
       }
-      const std::int64_t written = WritePipe(WriteHandle, buffer.data(), bytes);
-      if (written <= 0) {
-        return -1;
+      for (TTrackPcmSink *sink : sinks) {
+        sink->Block(buffer.data(), bytes);
       }
-      if (OnProgress) {
-        OnProgress(*this, got);
+      if (!output.Write(buffer.data(), bytes)) {
+        return output.StopRequested() ? TFeedResult::Stopped : TFeedResult::OutputClosed;
       }
-      if (static_cast<std::size_t>(written) < bytes) {
-        return -1;
+      if (progress) {
+        progress(got);
       }
       remaining -= got;
     }
-    if (remaining != 0) {
-      return -1;
-    }
   }
-  return 0;
+  for (TTrackPcmSink *sink : sinks) {
+    sink->End();
+  }
+  return TFeedResult::Complete;
 }

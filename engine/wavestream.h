@@ -1,5 +1,7 @@
-// TWaveStreamWriteThread: the feeder that writes one track's PCM as a WAV stream into the
-// encoder's standard input, feeding the audio CRC and reporting progress on the way.
+// The feeder: one track's PCM as a WAV stream (header, then the frames block by block, strictly
+// forward), feeding the audio CRC and the track's sinks and reporting progress on the way.
+// FeedWaveStream does the work for any output; TWaveStreamWriteThread runs it into a pipe on a
+// thread of its own.
 #pragma once
 
 #include "platform/event.h"
@@ -13,6 +15,7 @@
 
 class TWaveInputStream;
 class TCrc32Base;
+class TTrackPcmSink;
 
 // The bytes of PCM moved per block: one plug-in read and one pipe write each.
 inline constexpr int kWaveStreamBlockBytes = 204800;
@@ -28,6 +31,33 @@ struct TFeedPiece {
   int StartSample = 0;
   int SampleCount = 0;
 };
+
+// Where the feeder writes.
+class TWaveFeedOutput {
+public:
+  virtual ~TWaveFeedOutput() = default;
+  // Writes all count bytes; false when the reader took fewer (it closed its side, or a stop).
+  virtual bool Write(const char *bytes, std::size_t count) = 0;
+  // Tested before each block (and after the header): the feed stops there when true.
+  virtual bool StopRequested() = 0;
+};
+
+enum class TFeedResult {
+  Complete,     // the header and every frame were written
+  BeyondStream, // a piece lies beyond its stream: nothing was written
+  Stopped,      // StopRequested
+  AudioEnded,   // the plug-in delivered fewer frames than asked (or failed)
+  OutputClosed, // the output took less than it was given: the reader stopped reading
+  NoFormat,     // the stream gives no frame size
+};
+
+// Feeds pieces, in order, as one WAV stream in the first piece's format to output. Every frame
+// read goes through crc (may be null), also when the track stops there; the sinks (none may be
+// null) see exactly the bytes written, Begin first and End only when Complete. progress (may be
+// empty) gets the frames of each block written.
+TFeedResult FeedWaveStream(const std::vector<TFeedPiece> &pieces, TCrc32Base *crc,
+                           const std::vector<TTrackPcmSink *> &sinks, TWaveFeedOutput &output,
+                           const std::function<void(int frames)> &progress);
 
 class TWaveStreamWriteThread : public QThread {
 public:
@@ -45,8 +75,8 @@ public:
   ~TWaveStreamWriteThread() override;
 
   TEvent StartedEvent{TEvent::AutoReset};
-  // 0: every frame delivered, or nothing attempted because the range lies beyond the stream or
-  // the header could not be written; -1: stopped early.
+  // 0: every frame delivered, or nothing attempted because the range lies beyond the stream;
+  // -1: stopped early, including a header the encoder did not take.
   int Result() const { return result_; }
   // The plug-in delivered fewer frames than asked (the audio ended, or it failed), which is what
   // stopped the feeder; a stop on the pipe or the termination flag leaves it false.
@@ -56,7 +86,6 @@ protected:
   void run() override;
 
 private:
-  int Deliver();
 
   int WriteHandle;
   std::vector<TFeedPiece> Pieces;

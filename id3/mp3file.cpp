@@ -55,12 +55,21 @@ void OpenPair(QFile &src, TOutputFile &dst, const QString &message) {
   Require(dst.Open(), message);
 }
 
+void CommitOrThrow(TOutputFile &dst, const QString &message) {
+  if (dst.Commit())
+    return;
+  if (dst.NameTaken())
+    throw TNameTakenError();
+  throw TError(message);
+}
+
 } // namespace
 
-void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path) {
+void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
+                    bool replace) {
   const QString &message = str::_err_MargeTagToMP3;
   QFile src(encodedPath);
-  TOutputFile dst(mp3Path);
+  TOutputFile dst(mp3Path, replace);
   OpenPair(src, dst, message);
   tag.WriteTo(dst.Device());
 
@@ -77,33 +86,43 @@ void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QStrin
   }
   audio += CopyRest(src, dst.Device(), message);
   Require(audio > 0, message);
-  Require(dst.Commit(), message);
+  CommitOrThrow(dst, message);
 }
 
-void CopyMP3File(const QString &encodedPath, const QString &mp3Path) {
+void CopyMP3File(const QString &encodedPath, const QString &mp3Path, bool replace) {
   const QString &message = str::_err_CreateMP3File;
   QFile src(encodedPath);
-  TOutputFile dst(mp3Path);
+  TOutputFile dst(mp3Path, replace);
   OpenPair(src, dst, message);
   Require(CopyRest(src, dst.Device(), message) > 0, message);
-  Require(dst.Commit(), message);
+  CommitOrThrow(dst, message);
 }
 
-void PlaceMP3File(const QString &encodedPath, const QString &mp3Path) {
-  Require(QFileInfo(encodedPath).size() > 0 && PlaceFile(encodedPath, mp3Path),
-          str::_err_CreateMP3File);
+void PlaceMP3File(const QString &encodedPath, const QString &mp3Path, bool replace) {
+  Require(QFileInfo(encodedPath).size() > 0, str::_err_CreateMP3File);
+  bool taken = false;
+  if (PlaceFile(encodedPath, mp3Path, replace, &taken))
+    return;
+  if (taken)
+    throw TNameTakenError();
+  throw TError(str::_err_CreateMP3File);
 }
 
-TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path) {
+TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
+                           bool replace) {
   try {
-    WriteTaggedMP3(tag, encodedPath, mp3Path);
+    WriteTaggedMP3(tag, encodedPath, mp3Path, replace);
     return TMP3FileResult::Tagged;
+  } catch (const TNameTakenError &) {
+    return TMP3FileResult::NameTaken;
   } catch (const std::exception &) {
     // Tagging failed: the audio is still worth keeping untagged.
   }
   try {
-    CopyMP3File(encodedPath, mp3Path);
+    CopyMP3File(encodedPath, mp3Path, replace);
     return TMP3FileResult::Untagged;
+  } catch (const TNameTakenError &) {
+    return TMP3FileResult::NameTaken;
   } catch (const std::exception &) {
     return TMP3FileResult::Failed;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 
 class TID3Tag;
 
@@ -13,22 +14,33 @@ enum class TMP3FileResult {
   Tagged,   // the file holds the tag and the audio
   Untagged, // tagging failed; the file is an unchanged copy of the encoder's output
   Failed,   // tagging and the copy failed; no file was made (a previous one stays untouched)
+  NameTaken, // not replacing, and something stood under the name; nothing was made
+};
+
+// Raised where a file made without replacing finds its name taken.
+class TNameTakenError : public std::runtime_error {
+public:
+  TNameTakenError() : std::runtime_error("name taken") {}
 };
 
 // Writes tag followed by the audio of encodedPath to mp3Path. Raises TError
 // (_err_MargeTagToMP3) when a file cannot be read, written or renamed, or when the encoder's
 // output holds no audio after its own tag.
-void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path);
+// Without replace, TNameTakenError when something stands under mp3Path.
+void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
+                    bool replace = true);
 
 // Copies encodedPath unchanged to mp3Path. Raises TError (_err_CreateMP3File) when a file cannot
 // be read, written or renamed, or when the encoder's output is empty.
-void CopyMP3File(const QString &encodedPath, const QString &mp3Path);
+void CopyMP3File(const QString &encodedPath, const QString &mp3Path, bool replace = true);
 
 // Moves the encoder's output at encodedPath, untagged, to mp3Path (a rename on one file system,
 // else a copy). Raises TError (_err_CreateMP3File) when the output is missing or empty or cannot
 // be placed.
-void PlaceMP3File(const QString &encodedPath, const QString &mp3Path);
+void PlaceMP3File(const QString &encodedPath, const QString &mp3Path, bool replace = true);
 
 // WriteTaggedMP3, and CopyMP3File when that fails. Never throws. The caller logs
-// _err_MargeTagToMP3 for Untagged, and for Failed also _err_CreateMP3File.
-TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path);
+// _err_MargeTagToMP3 for Untagged, and for Failed also _err_CreateMP3File. Without replace,
+// NameTaken when something stands under mp3Path.
+TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
+                           bool replace = true);

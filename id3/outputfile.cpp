@@ -24,7 +24,8 @@ bool SyncFile(const QString &path) {
 
 } // namespace
 
-TOutputFile::TOutputFile(const QString &finalPath) : finalPath_(finalPath) {}
+TOutputFile::TOutputFile(const QString &finalPath, bool replace)
+    : finalPath_(finalPath), replace_(replace) {}
 
 TOutputFile::~TOutputFile() {
   file_.close();
@@ -63,23 +64,39 @@ bool TOutputFile::Commit() {
   file_.close();
   if (!synced || file_.error() != QFileDevice::NoError)
     return false;
-  if (::rename(QFile::encodeName(tempPath_).constData(),
-               QFile::encodeName(finalPath_).constData()) != 0)
+  if (!replace_) {
+    if (!RenameNoReplace(tempPath_, finalPath_)) {
+      nameTaken_ = errno == EEXIST;
+      return false;
+    }
+  } else if (::rename(QFile::encodeName(tempPath_).constData(),
+                      QFile::encodeName(finalPath_).constData()) != 0) {
     return false;
+  }
   committed_ = true;
   return true;
 }
 
-bool PlaceFile(const QString &source, const QString &finalPath) {
-  if (QFileInfo(finalPath).isDir())
-    return false;
-  if (SyncFile(source) && ::rename(QFile::encodeName(source).constData(),
-                                   QFile::encodeName(finalPath).constData()) == 0)
+bool RenameNoReplace(const QString &from, const QString &to) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
+                  RENAME_NOREPLACE) == 0)
     return true;
-  if (errno != EXDEV)
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
     return false;
+  // A file system without the flag: a link fails the same way when the name is taken.
+  if (::link(source.constData(), target.constData()) != 0)
+    return false;
+  ::unlink(source.constData());
+  return true;
+}
+
+namespace {
+
+bool CopyPlace(const QString &source, const QString &finalPath, bool replace, bool &taken) {
   QFile in(source);
-  TOutputFile out(finalPath);
+  TOutputFile out(finalPath, replace);
   if (!in.open(QIODevice::ReadOnly) || !out.Open())
     return false;
   std::array<char, kCopyChunk> buffer;
@@ -92,5 +109,37 @@ bool PlaceFile(const QString &source, const QString &finalPath) {
     if (out.Device().write(buffer.data(), n) != n)
       return false;
   }
-  return out.Commit();
+  if (out.Commit())
+    return true;
+  taken = out.NameTaken();
+  return false;
 }
+
+} // namespace
+
+bool PlaceFile(const QString &source, const QString &finalPath, bool replace, bool *nameTaken) {
+  bool taken = false;
+  const bool placed = [&] {
+    if (QFileInfo(finalPath).isDir()) {
+      taken = !replace;
+      return false;
+    }
+    if (!SyncFile(source))
+      return false;
+    if (replace ? ::rename(QFile::encodeName(source).constData(),
+                           QFile::encodeName(finalPath).constData()) == 0
+                : RenameNoReplace(source, finalPath))
+      return true;
+    if (errno == EEXIST && !replace) {
+      taken = true;
+      return false;
+    }
+    if (errno != EXDEV)
+      return false;
+    return CopyPlace(source, finalPath, replace, taken);
+  }();
+  if (nameTaken != nullptr)
+    *nameTaken = taken;
+  return placed;
+}
+

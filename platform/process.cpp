@@ -1,16 +1,18 @@
-// posix_spawn with dup2 file actions and closefrom, pidfd_open for the end of the child.
+// fork and exec with the child's descriptors, group and signals set up in between; pidfd_open
+// (when the system has it) for the end of the child.
 #include "platform/process.h"
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/pidfd.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 QString QuoteCommandArg(const QString &text) {
   QString result = QStringLiteral("\"");
@@ -64,19 +66,32 @@ QStringList SplitCommandLine(const QString &commandLine) {
 
 namespace {
 
-class TSpawnActions {
-public:
-  TSpawnActions() { posix_spawn_file_actions_init(&actions_); }
-  ~TSpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-  posix_spawn_file_actions_t actions_;
-};
+// The signals the program may handle or ignore, which a child must find at their defaults.
+constexpr int kDefaultSignals[] = {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD};
 
-class TSpawnAttr {
-public:
-  TSpawnAttr() { posix_spawnattr_init(&attr_); }
-  ~TSpawnAttr() { posix_spawnattr_destroy(&attr_); }
-  posix_spawnattr_t attr_;
-};
+// Closes every descriptor from 3 up except keep, in the child (async-signal-safe calls only).
+void CloseOtherDescriptors(int keep) {
+  if (keep > 3) {
+    syscall(SYS_close_range, 3U, static_cast<unsigned>(keep - 1), 0U);
+  }
+  if (syscall(SYS_close_range, static_cast<unsigned>(keep + 1), ~0U, 0U) != 0) {
+    const long limit = sysconf(_SC_OPEN_MAX);
+    for (long fd = 3; fd < limit; ++fd) {
+      if (fd != keep) {
+        close(static_cast<int>(fd));
+      }
+    }
+  }
+}
+
+// Makes target a copy of fd that the program it executes keeps.
+void PutDescriptor(int fd, int target) {
+  if (fd == target) {
+    fcntl(fd, F_SETFD, 0);
+  } else {
+    dup2(fd, target);
+  }
+}
 
 } // namespace
 
@@ -95,37 +110,86 @@ bool SpawnProcess(const QStringList &argv, int stdinFd, int stdoutFd, int stderr
   }
   args.push_back(nullptr);
 
-  TSpawnActions actions;
-  posix_spawn_file_actions_adddup2(&actions.actions_, stdinFd, 0);
-  posix_spawn_file_actions_adddup2(&actions.actions_, stdoutFd, 1);
-  posix_spawn_file_actions_adddup2(&actions.actions_, stderrFd, 2);
-  // Descriptors that a library opened without close-on-exec must not reach the child either.
-  posix_spawn_file_actions_addclosefrom_np(&actions.actions_, 3);
-
-  TSpawnAttr attr;
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr.attr_, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr.attr_, &none);
-  posix_spawnattr_setflags(&attr.attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], &actions.actions_, &attr.attr_, args.data(), environ) != 0) {
+  // The child reports a failed exec through this pipe; a successful exec closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
     return false;
   }
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) {
-    // Without a pidfd nobody could wait for the process together with a break; reap it.
+  // No handler of ours may run in the child before it has reset them.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const int sig : kDefaultSignals) {
+      std::signal(sig, SIG_DFL);
+    }
+    setpgid(0, 0);
+    // Tied to the thread that starts it, which always waits for the child's end: the child goes
+    // when the program goes, however it goes.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+      _exit(127);
+    }
+    PutDescriptor(stdinFd, 0);
+    PutDescriptor(stdoutFd, 1);
+    PutDescriptor(stderrFd, 2);
+    CloseOtherDescriptors(report[1]);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(args[0], args.data());
+    const int error = errno;
+    (void)!write(report[1], &error, sizeof error);
+    _exit(127);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return false;
+  }
+  // Also from this side, so that a kill of the group right after the start cannot miss it.
+  setpgid(pid, pid);
+  int error = 0;
+  ssize_t n;
+  while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n > 0) {
+    // The exec failed and the child is leaving; it holds no pipe of anybody's any more.
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return false;
   }
   process.Pid = pid;
-  process.PidFd = pidfd;
+  // Without a pidfd (an old kernel, a sandbox that forbids it, no free descriptor) the end is
+  // asked for without blocking instead.
+  process.PidFd = pidfd_open(pid, 0);
+  return true;
+}
+
+bool TryReapProcess(TProcess &process, TProcessEnd &end) {
+  if (process.Pid <= 0) {
+    return false;
+  }
+  int status = 0;
+  pid_t r;
+  while ((r = waitpid(process.Pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (r == 0) {
+    return false;
+  }
+  process.Pid = -1;
+  if (r < 0) {
+    end = {false, -1};
+    return true;
+  }
+  end.Signalled = WIFSIGNALED(status);
+  end.Code = end.Signalled ? WTERMSIG(status) : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return true;
 }
 
@@ -153,12 +217,19 @@ bool WaitProcessExit(TProcess &process, int &exitCode) {
 }
 
 bool KillProcess(const TProcess &process) {
-  // Until it is reaped the pid cannot pass to another process, so it is safe to signal.
-  return process.Pid > 0 && kill(process.Pid, SIGKILL) == 0;
+  // Until it is reaped the pid (and so its group) cannot pass to another process.
+  if (process.Pid <= 0) {
+    return false;
+  }
+  if (kill(-process.Pid, SIGKILL) == 0) {
+    return true;
+  }
+  return kill(process.Pid, SIGKILL) == 0;
 }
 
 void CloseProcess(TProcess &process) {
   if (process.Pid > 0) {
+    KillProcess(process);
     int code;
     WaitProcessExit(process, code);
   }

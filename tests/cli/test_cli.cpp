@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -257,4 +259,147 @@ TEST_F(CliTest, ConvertsAMonkeysAudioImage) {
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_NEAR(probe.readAllStandardOutput().trimmed().toDouble(), expected[i], 0.06) << i;
   }
+}
+
+namespace {
+
+// quarrow-cli started as a terminal starts a job: leading a process group of its own, which a
+// terminal's Ctrl-C reaches as a whole. env: further variables.
+class TCliJob {
+public:
+  TCliJob(const QStringList &args, const QMap<QString, QString> &env = {}) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (auto it = env.cbegin(); it != env.cend(); ++it) {
+      e.insert(it.key(), it.value());
+    }
+    process_.setProcessEnvironment(e);
+    process_.setChildProcessModifier([] { setpgid(0, 0); });
+    process_.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), args);
+    EXPECT_TRUE(process_.waitForStarted());
+  }
+  ~TCliJob() {
+    if (process_.state() != QProcess::NotRunning) {
+      ::kill(-static_cast<pid_t>(process_.processId()), SIGKILL);
+      process_.waitForFinished();
+    }
+  }
+  // Reads the output until it holds text; false when the program ended first.
+  bool WaitFor(const QString &text) {
+    const QByteArray bytes = text.toUtf8();
+    while (!out_.contains(bytes)) {
+      if (!process_.waitForReadyRead(60000)) {
+        out_ += process_.readAllStandardOutput();
+        return out_.contains(bytes);
+      }
+      out_ += process_.readAllStandardOutput();
+    }
+    return true;
+  }
+  void SignalGroup(int sig) { ::kill(-static_cast<pid_t>(process_.processId()), sig); }
+  void Signal(int sig) { ::kill(static_cast<pid_t>(process_.processId()), sig); }
+  // The exit code once it has ended (-1 when it did not end normally within the time).
+  int Finish(int ms = 60000) {
+    if (!process_.waitForFinished(ms)) {
+      return -1;
+    }
+    out_ += process_.readAllStandardOutput();
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+  QString Out() const { return QString::fromUtf8(out_); }
+
+private:
+  QProcess process_;
+  QByteArray out_;
+};
+
+} // namespace
+
+// A terminal's Ctrl-C goes to the whole foreground process group. The encoders are not in it:
+// the program alone decides what it means, so every track in work ends as broken off, never as
+// an encoder failure. Repeated, since which signal lands first used to decide.
+TEST_F(CliTest, CtrlCToTheWholeGroupBreaksEveryTrackInWork) {
+  // Two tracks of a minute each, so that both are still in work when the signal comes.
+  QByteArray cue = "PERFORMER \"架空の楽団\"\nTITLE \"見本\"\nFILE \"a.wav\" WAVE\n"
+                   "  TRACK 01 AUDIO\n    TITLE \"一\"\n    INDEX 01 00:00:00\n"
+                   "  TRACK 02 AUDIO\n    TITLE \"二\"\n    INDEX 01 01:00:00\n";
+  ASSERT_TRUE(testsupport::WriteFileBytes(in_ + "/album/a.cue", cue));
+  ASSERT_TRUE(testsupport::WriteTestWav(in_ + "/album/a.wav", 120 * 44100));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    TCliJob job(Common() << "--jobs" << "2");
+    ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"02 二.mp3"})));
+    QThread::msleep(300);
+    job.SignalGroup(SIGINT);
+    EXPECT_EQ(job.Finish(), 1);
+    const QString out = job.Out();
+    EXPECT_EQ(out.count(str::_log_Breaked), 2) << out.toStdString();
+    EXPECT_FALSE(out.contains(str::_err_NoCreateMP3)) << out.toStdString();
+    EXPECT_TRUE(Outputs().isEmpty());
+  }
+}
+
+// Two Ctrl-C in quick succession are two: the second ends the stalled encoder at once.
+TEST_F(CliTest, TwoQuickInterruptsCountAsTwo) {
+  MakeAlbum(3);
+  testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--stall\n");
+  QStringList args = Common();
+  args.last() = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
+  TCliJob job(args);
+  ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"01 一.mp3"})));
+  job.Signal(SIGINT);
+  job.Signal(SIGINT);
+  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_TRUE(job.Out().contains(str::_msg_CliAborting)) << job.Out().toStdString();
+  EXPECT_TRUE(job.Out().contains(str::_log_Breaked));
+}
+
+// SIGTERM, SIGHUP and SIGQUIT end the run at once: the stalled encoder is ended, nothing stands
+// under a final name, and the temporary directory is gone.
+TEST_F(CliTest, TerminatingSignalsEndTheRunAndLeaveNothing) {
+  MakeAlbum(3);
+  testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--stall\n");
+  QStringList args = Common();
+  args.last() = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
+  const QString tmp = root_.filePath("tmp");
+  for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    QDir(tmp).removeRecursively();
+    QDir().mkpath(tmp);
+    TCliJob job(args, {{"TMPDIR", tmp}});
+    ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"01 一.mp3"})));
+    job.Signal(sig);
+    EXPECT_EQ(job.Finish(), 1);
+    EXPECT_TRUE(job.Out().contains(str::_log_Breaked)) << job.Out().toStdString();
+    EXPECT_TRUE(QDir(out_ + "/album").entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  }
+}
+
+// Where the system gives no pidfd, a run still converts, and a break still reaches an encoder
+// that never reads its input.
+TEST_F(CliTest, WithoutPidfdRunsEndAndBreaksReachTheEncoder) {
+  MakeAlbum(3);
+  QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+  asan += QStringLiteral(asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0");
+  const QMap<QString, QString> env = {
+      {"LD_PRELOAD", QStringLiteral(QUARROW_BIN_DIR "/../tests/nopidfd.so")},
+      {"ASAN_OPTIONS", asan}};
+  {
+    TCliJob job(Common(), env);
+    EXPECT_EQ(job.Finish(), 0) << job.Out().toStdString();
+    EXPECT_EQ(Outputs(), (QStringList{"01 一.mp3", "02 二.mp3"}));
+  }
+  testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--stall\n");
+  QStringList args = Common();
+  args.last() = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
+  QDir(out_).removeRecursively();
+  QDir().mkpath(out_);
+  TCliJob job(args, env);
+  ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"01 一.mp3"})));
+  job.Signal(SIGINT);
+  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_TRUE(job.Out().contains(str::_log_Breaked)) << job.Out().toStdString();
 }

@@ -7,6 +7,8 @@
 //                   that rejects its input part-way)
 //   --no-output     reads its whole input, writes nothing, exits with code 0
 //   --stall         never reads its input and never ends by itself
+//   --skip-input=N  reads N bytes of its input, closes it, writes a small output file and exits
+//                   with code 0 (an encoder that stops reading and still says all went well)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,22 @@ int main(int argc, char *argv[]) {
         left -= n;
       }
       return 1;
+    }
+    if (std::strncmp(arg, "--skip-input=", 13) == 0) {
+      long left = std::atol(arg + 13);
+      while (left > 0) {
+        const ssize_t n = read(0, buffer, left < 4096 ? static_cast<size_t>(left) : 4096);
+        if (n <= 0) {
+          break;
+        }
+        left -= n;
+      }
+      close(0);
+      if (std::FILE *out = std::fopen(output, "wb")) {
+        std::fputs("audio that is not the track's", out);
+        std::fclose(out);
+      }
+      return 0;
     }
     if (std::strcmp(arg, "--copy") == 0) {
       std::FILE *out = std::fopen(output, "wb");

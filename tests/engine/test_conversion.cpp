@@ -23,8 +23,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 #include <memory>
 #include <zlib.h>
 
@@ -252,6 +255,7 @@ protected:
     auto *batch = new TMakeMP3(&manager_, &recorder_);
     batch->InputHomeDir = in_;
     batch->OutputHomeDir = out_;
+    batch->Faults = faults_;
     for (int i = 0; i < files.size(); ++i) {
       batch->Files.append({files[i], Node(i)});
     }
@@ -320,6 +324,7 @@ protected:
   TRecorder recorder_;
   TMakeMP3 *batch_ = nullptr;
   int peakInWork_ = 0; // the most tracks in work at once in the last batch, over every sheet
+  TTrackJobFaults faults_; // what the next batch's track jobs are made to suffer
 };
 
 QJsonObject Probe(const QString &path) {
@@ -476,6 +481,9 @@ TEST_F(ConversionTest, EncoderExitingTwoLeavesNoFile) {
     for (int n = 1; n <= 3; ++n) {
       EXPECT_EQ(recorder_.results[Node(0)].value(n, true), false) << n;
       EXPECT_EQ(recorder_.Lines(Node(0), n).count(str::_err_NoCreateMP3), 1) << n;
+      // Why, in the user's terms: the exit status and the encoder's last error line.
+      EXPECT_TRUE(recorder_.Lines(Node(0), n).contains(str::Format(str::_err_d_LameExitStatus, {2})));
+      EXPECT_TRUE(recorder_.Lines(Node(0), n).contains(str::Format(str::_err_s_LameLastError, {"E3"})));
       const TLine *err = recorder_.Find(Node(0), n, str::_log_Lame_StdErr);
       ASSERT_NE(err, nullptr);
       EXPECT_EQ(err->Details, (QStringList{"E1", "E2", "E3"}));
@@ -1059,4 +1067,156 @@ TEST_F(ConversionTest, BreakStopsTheTracksOfEverySheetInWork) {
   EXPECT_EQ(recorder_.progressFaults, 0);
   EXPECT_EQ(recorder_.inWork, 0);
   EXPECT_TRUE(TempLeftovers().isEmpty());
+}
+
+// Tracks whose names expand alike, in one sheet and across two sheets that share an output
+// directory: with numbering each gets a name of its own, and without it the later track in
+// track order is the one left under the name; either way the files are the same whatever the
+// number of tracks in work.
+TEST_F(ConversionTest, NamesThatExpandAlikeComeOutTheSameWhateverTheTracksInWork) {
+  const QList<TTrackDef> twins = {{QStringLiteral("同じ"), -1, 0},
+                                  {QStringLiteral("同じ"), -1, 95},
+                                  {QStringLiteral("別"), -1, 160}};
+  const QString fileNames = Settings().OutputFileName;
+  const QString dirName = Settings().OutputMP3DirName;
+  const auto restore = qScopeGuard([&] {
+    Settings().OutputFileName = fileNames;
+    Settings().OutputMP3DirName = dirName;
+    Settings().AddSuffixOnExistFile = false;
+  });
+  Settings().OutputFileName = QStringLiteral("%Title%");
+  // Both sheets go to the same directory.
+  Settings().OutputMP3DirSelection = 1;
+  Settings().OutputMP3DirName = QStringLiteral("shared");
+  const QStringList sheets = {MakeAlbum(QStringLiteral("a"), QStringLiteral("album.wav"), true,
+                                        twins),
+                              MakeAlbum(QStringLiteral("b"), QStringLiteral("album.wav"), true,
+                                        twins)};
+  for (const bool numbering : {true, false}) {
+    Settings().AddSuffixOnExistFile = numbering;
+    QMap<QString, QByteArray> serial;
+    for (const int places : {1, 2, 6}) {
+      Settings().ParallelTracks = places;
+      recorder_.Clear();
+      QDir(out_).removeRecursively();
+      QDir().mkpath(out_);
+      Run(sheets);
+      QMap<QString, QByteArray> files;
+      for (const QString &file : OutputFiles()) {
+        QFile f(out_ + u'/' + file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        files[file] = f.readAll();
+      }
+      QStringList named;
+      for (int sheet = 0; sheet < 2; ++sheet) {
+        for (int track = 1; track <= 3; ++track) {
+          for (const QString &line : recorder_.Lines(Node(sheet), track)) {
+            if (line.startsWith(str::_log_s_MP3FileName.left(4))) {
+              named.append(line);
+            }
+          }
+          EXPECT_TRUE(recorder_.results[Node(sheet)].value(track)) << places;
+        }
+      }
+      if (numbering) {
+        EXPECT_EQ(files.keys(),
+                  (QStringList{"shared/同じ(1).mp3", "shared/同じ(2).mp3", "shared/同じ(3).mp3",
+                               "shared/同じ.mp3", "shared/別(1).mp3", "shared/別.mp3"}))
+            << places;
+        named.removeDuplicates();
+        EXPECT_EQ(named.size(), 6) << "every track logs a name of its own";
+      } else {
+        EXPECT_EQ(files.keys(), (QStringList{"shared/同じ.mp3", "shared/別.mp3"})) << places;
+      }
+      if (places == 1) {
+        serial = files;
+      } else {
+        EXPECT_TRUE(files == serial) << "numbering " << numbering << ", places " << places;
+      }
+    }
+  }
+}
+
+// Whatever escapes a track's own steps (an exception in its naming, a thread that cannot start)
+// fails that track alone, with its line; the place and the lane it held are released, so the
+// other tracks and the next sheet convert and the batch ends.
+TEST_F(ConversionTest, FaultOutsideATracksStepsFailsOnlyThatTrack) {
+  struct TCase {
+    const char *Name;
+    std::function<void(TTrackJobFaults &)> Arm;
+    QString Line;
+  };
+  const QList<TCase> cases = {
+      {"bad_alloc while naming",
+       [](TTrackJobFaults &f) {
+         f.OnNaming = [](int trackNo) {
+           if (trackNo == 2) {
+             throw std::bad_alloc();
+           }
+         };
+       },
+       str::Format(str::_err_s_TrackInternalError, {QStringLiteral("std::bad_alloc")})},
+      {"out_of_range while naming",
+       [](TTrackJobFaults &f) {
+         f.OnNaming = [](int trackNo) {
+           if (trackNo == 2) {
+             throw std::out_of_range("index");
+           }
+         };
+       },
+       str::Format(str::_err_s_TrackInternalError, {QStringLiteral("index")})},
+      {"thread that cannot start",
+       [](TTrackJobFaults &f) {
+         auto calls = std::make_shared<int>(0);
+         f.ThreadStarts = [calls] { return ++*calls != 2; };
+       },
+       str::_err_TrackThreadStart},
+  };
+  const QString first = MakeAlbum(QStringLiteral("first"));
+  const QString second = MakeAlbum(QStringLiteral("second"));
+  for (const int places : {1, 3}) {
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + ", places " + std::to_string(places));
+      Settings().ParallelTracks = places;
+      faults_ = {};
+      c.Arm(faults_);
+      recorder_.Clear();
+      QDir(out_).removeRecursively();
+      QDir().mkpath(out_);
+      Run({first, second});
+      EXPECT_FALSE(recorder_.results[Node(0)].value(2, true));
+      EXPECT_TRUE(recorder_.Lines(Node(0), 2).contains(c.Line)) << recorder_.Lines(Node(0), 2).join(u'|').toStdString();
+      EXPECT_TRUE(recorder_.results[Node(0)].value(1));
+      EXPECT_TRUE(recorder_.results[Node(0)].value(3));
+      for (int track = 1; track <= 3; ++track) {
+        EXPECT_TRUE(recorder_.results[Node(1)].value(track)) << track;
+      }
+      EXPECT_EQ(OutputFiles().size(), 5);
+      EXPECT_EQ(recorder_.states[Node(1)].last(), FileStateConverted);
+      EXPECT_EQ(recorder_.inWork, 0);
+      EXPECT_TRUE(TempLeftovers().isEmpty());
+    }
+  }
+  faults_ = {};
+}
+
+// An encoder that stops reading and still exits 0 has not encoded the track, whatever it wrote:
+// the track fails with its line and nothing is placed.
+TEST_F(ConversionTest, EncoderThatStopsReadingFailsItsTrackDespiteExitZero) {
+  TOptionsRestore restore;
+  Settings().LamePath = FakeLame();
+  Settings().CompressType = 3;
+  for (const char *option : {"--skip-input=0", "--skip-input=100000"}) {
+    SCOPED_TRACE(option);
+    Settings().CustomOptions = QString::fromLatin1(option);
+    recorder_.Clear();
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    Run({MakeAlbum(QStringLiteral("album"))});
+    for (int track = 1; track <= 3; ++track) {
+      EXPECT_FALSE(recorder_.results[Node(0)].value(track, true)) << track;
+      EXPECT_TRUE(recorder_.Lines(Node(0), track).contains(str::_err_LameInputNotRead)) << track;
+    }
+    EXPECT_TRUE(OutputFiles().isEmpty()) << OutputFiles().join(u' ').toStdString();
+  }
 }

@@ -154,7 +154,9 @@ TEST_F(FeederTest, ReaderClosingEarlyStopsTheFeeder) {
   TWaveStreamWriteThread feeder(ends.Write, stream.get(), 0, 441000, nullptr, nullptr);
   feeder.StartedEvent.Wait();
   feeder.wait();
-  EXPECT_EQ(feeder.Result(), 0); // the header already failed: nothing was attempted
+  // The encoder took not even the header: the track cannot have been made, whatever the encoder
+  // says afterwards.
+  EXPECT_EQ(feeder.Result(), -1);
 }
 
 TEST_F(FeederTest, BreakFinishesTheCurrentBlockAndClosesTheInput) {

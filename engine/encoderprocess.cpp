@@ -1,0 +1,235 @@
+// The encoder's pipes and end, all watched by one poll loop; see encoderprocess.h.
+#include "engine/encoderprocess.h"
+
+#include "engine/canceltoken.h"
+#include "messages/error.h"
+#include "messages/str.h"
+#include "platform/pipe.h"
+
+#include <QElapsedTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// The encoder's input pipe is made this large where the system allows it. The encoder drains it
+// 4 KiB at a time; with the default 64 KiB the writer is woken for nearly every read, and an
+// album costs about a tenth more processor time than lame reading a file. A 1 MiB pipe halves
+// that overhead.
+constexpr int kInputPipeBytes = 1 << 20;
+
+// Without a pidfd the child's end is asked for this often.
+constexpr int kReapPollMs = 50;
+
+// What is kept of the encoder's standard error; the rest is read and dropped.
+constexpr qsizetype kStdErrKeptBytes = 4 << 20;
+
+void SetNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) {
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
+}
+
+} // namespace
+
+TEncoderProcess::TEncoderProcess(const TCancelToken &cancel) : cancel_(cancel) {}
+
+TEncoderProcess::~TEncoderProcess() {
+  CloseInput();
+  CloseHandle(output_);
+  CloseHandle(error_);
+  // A child still running is killed before it is waited for: nothing here waits for an encoder
+  // that waits for input.
+  CloseProcess(process_);
+}
+
+bool TEncoderProcess::Start(const QString &commandLine) {
+  const QString *failures[3] = {&str::_err_CreateStdInPipe, &str::_err_CreateStdOutPipe,
+                                &str::_err_CreateStdErrPipe};
+  TPipeEnds ends[3];
+  for (int pipe = 0; pipe < 3; ++pipe) {
+    if (!CreatePipe(ends[pipe])) {
+      for (TPipeEnds &made : ends) {
+        CloseHandle(made.Read);
+        CloseHandle(made.Write);
+      }
+      throw TError(*failures[pipe]);
+    }
+  }
+  SetPipeBufferSize(ends[0].Write, kInputPipeBytes);
+  const bool started =
+      SpawnProcess(SplitCommandLine(commandLine), ends[0].Read, ends[1].Write, ends[2].Write,
+                   process_);
+  // The child has its own copies now. Ours would keep its pipes open after it ends.
+  CloseHandle(ends[0].Read);
+  CloseHandle(ends[1].Write);
+  CloseHandle(ends[2].Write);
+  input_ = ends[0].Write;
+  output_ = ends[1].Read;
+  error_ = ends[2].Read;
+  if (!started) {
+    CloseInput();
+    CloseHandle(output_);
+    CloseHandle(error_);
+    return false;
+  }
+  SetNonBlocking(input_);
+  SetNonBlocking(output_);
+  SetNonBlocking(error_);
+  return true;
+}
+
+void TEncoderProcess::CloseInput() {
+  CloseHandle(input_);
+}
+
+void TEncoderProcess::DrainOutput(int &fd, bool keep) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      if (keep && stdErr_.size() < kStdErrKeptBytes) {
+        stdErr_.append(buffer, static_cast<qsizetype>(n));
+      }
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) {
+      return;
+    }
+    CloseHandle(fd); // the end of the pipe, or an error that no read will mend
+    return;
+  }
+}
+
+void TEncoderProcess::Reap() {
+  if (!reaped_ && TryReapProcess(process_, end_)) {
+    reaped_ = true;
+  }
+}
+
+short TEncoderProcess::Poll(bool wantInput, int timeoutMs) {
+  pollfd fds[6];
+  int count = 0;
+  int inputAt = -1;
+  int pidAt = -1;
+  if (wantInput && input_ >= 0) {
+    inputAt = count;
+    fds[count++] = {input_, POLLOUT, 0};
+  }
+  if (output_ >= 0) {
+    fds[count++] = {output_, POLLIN, 0};
+  }
+  if (error_ >= 0) {
+    fds[count++] = {error_, POLLIN, 0};
+  }
+  if (!reaped_ && process_.PidFd >= 0) {
+    pidAt = count;
+    fds[count++] = {process_.PidFd, POLLIN, 0};
+  }
+  // Each signal wakes the loop once; after that the caller knows it.
+  if (!cancel_.IsBroken()) {
+    fds[count++] = {cancel_.Broken.Handle(), POLLIN, 0};
+  }
+  if (!cancel_.IsAborted()) {
+    fds[count++] = {cancel_.Aborted.Handle(), POLLIN, 0};
+  }
+  if (!reaped_ && process_.PidFd < 0 && (timeoutMs < 0 || timeoutMs > kReapPollMs)) {
+    timeoutMs = kReapPollMs;
+  }
+  if (poll(fds, static_cast<nfds_t>(count), timeoutMs) < 0 && errno != EINTR) {
+    // Nothing to wait on any more: treat every pipe as ready so the callers see their ends.
+    for (int i = 0; i < count; ++i) {
+      fds[i].revents = POLLERR;
+    }
+  }
+  if (output_ >= 0) {
+    DrainOutput(output_, false);
+  }
+  if (error_ >= 0) {
+    DrainOutput(error_, true);
+  }
+  if (!reaped_ && (process_.PidFd < 0 || (pidAt >= 0 && fds[pidAt].revents != 0))) {
+    Reap();
+  }
+  return inputAt >= 0 ? fds[inputAt].revents : 0;
+}
+
+TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::size_t count) {
+  while (count > 0) {
+    if (cancel_.IsBroken()) {
+      return TWriteResult::Cancelled;
+    }
+    if (input_ < 0 || reaped_) {
+      return TWriteResult::InputClosed;
+    }
+    const ssize_t n = write(input_, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0 && errno == EAGAIN) {
+      const short revents = Poll(true, -1);
+      if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        return TWriteResult::InputClosed;
+      }
+      continue;
+    }
+    return TWriteResult::InputClosed; // EPIPE: the encoder closed its input
+  }
+  return TWriteResult::Written;
+}
+
+TEncoderEnd TEncoderProcess::Finish() {
+  CloseInput();
+  TEncoderEnd result;
+  QElapsedTimer since;
+  bool graceStarted = false;
+  bool killed = false;
+  bool reapedSeen = false;
+  QElapsedTimer afterReap;
+  while (!reaped_ || output_ >= 0 || error_ >= 0) {
+    int timeoutMs = -1;
+    if (!reaped_) {
+      if (cancel_.IsBroken()) {
+        result.Broken = true;
+        if (!graceStarted) {
+          graceStarted = true;
+          since.start();
+        }
+        if (!killed && (cancel_.IsAborted() || since.elapsed() >= kGraceMs)) {
+          KillProcess(process_);
+          killed = true;
+        }
+        timeoutMs = killed ? -1 : static_cast<int>(kGraceMs - since.elapsed());
+      }
+    } else {
+      // Ended: what it left in its pipes is read, but a pipe that something else keeps open
+      // does not hold the track for ever.
+      if (!reapedSeen) {
+        reapedSeen = true;
+        afterReap.start();
+      }
+      const qint64 left = kGraceMs - afterReap.elapsed();
+      if (left <= 0) {
+        CloseHandle(output_);
+        CloseHandle(error_);
+        break;
+      }
+      timeoutMs = static_cast<int>(left);
+    }
+    Poll(false, timeoutMs);
+  }
+  result.Reaped = true;
+  result.Exit = end_;
+  return result;
+}

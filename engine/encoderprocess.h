@@ -1,0 +1,69 @@
+// TEncoderProcess: one encoder, its three pipes and its end, driven by one poll loop on the
+// calling thread: the input is written while the output and error pipes are drained and the
+// child's end (its pidfd) and the run's cancel token are watched, all at once. This is the one
+// place that starts, watches and ends encoders; nothing ever blocks on the child alone while its
+// pipes are held, so a break reaches every wait.
+#pragma once
+
+#include "platform/process.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+
+class TCancelToken;
+
+// How the encoder ended.
+struct TEncoderEnd {
+  bool Broken = false; // a break or an abort came before it ended by itself
+  bool Reaped = false; // its exit status is known
+  TProcessEnd Exit;
+};
+
+class TEncoderProcess {
+public:
+  explicit TEncoderProcess(const TCancelToken &cancel);
+  // Ends (kills) an encoder still running and releases everything.
+  ~TEncoderProcess();
+
+  TEncoderProcess(const TEncoderProcess &) = delete;
+  TEncoderProcess &operator=(const TEncoderProcess &) = delete;
+
+  // Makes the pipes and starts the command line. Raises TError with the pipe's message when a
+  // pipe cannot be made; false when the program cannot be started.
+  bool Start(const QString &commandLine);
+
+  enum class TWriteResult { Written, InputClosed, Cancelled };
+  // Hands all count bytes to the encoder's input: Written; InputClosed when the encoder closed
+  // its input (or ended) before taking them all; Cancelled when the run was broken off first.
+  TWriteResult Write(const char *bytes, std::size_t count);
+
+  // Closes the input and waits until the encoder has ended and its output is drained. After a
+  // break the encoder gets a grace period to end by itself, then it is ended; after an abort it
+  // is ended at once.
+  TEncoderEnd Finish();
+
+  // Everything the encoder wrote to its standard error (the first few MiB of it).
+  const QByteArray &StdErrText() const { return stdErr_; }
+
+  // How long an encoder may take to end by itself after a break.
+  static constexpr int kGraceMs = 3000;
+
+private:
+  // One round of the loop: waits for what is asked (the input writable when wantInput) or for
+  // anything else that needs handling, and handles the output pipes and the child's end.
+  // timeoutMs < 0 waits without time-out. Returns the poll result flags of the input.
+  short Poll(bool wantInput, int timeoutMs);
+  void DrainOutput(int &fd, bool keep);
+  void Reap();
+  void CloseInput();
+
+  const TCancelToken &cancel_;
+  TProcess process_;
+  int input_ = -1;
+  int output_ = -1;
+  int error_ = -1;
+  bool reaped_ = false;
+  TProcessEnd end_;
+  QByteArray stdErr_;
+};

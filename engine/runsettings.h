@@ -1,0 +1,46 @@
+// TRunSettings: what a batch reads of the settings, taken once when the batch starts in one take
+// of the settings lock. The sheets' runs and their track jobs read this copy only, so no worker
+// thread goes through the settings lock, and nothing a run reads changes under it.
+#pragma once
+
+#include "id3/tagsettings.h"
+#include "naming/filename.h"
+#include "naming/outputdir.h"
+#include "naming/buildid3tag.h"
+
+#include <QString>
+#include <QStringList>
+
+class TSettings;
+
+struct TRunSettings {
+  // [System]
+  bool CheckCRC = false;
+  int CRCType = 0;
+  QString CRCCaption;
+  int ParallelTracks = 0;
+  // [Lame]
+  QString LamePath;
+  QString CurrentOptions;   // the options of the current settings
+  QStringList LevelOptions; // the strict options of level n at n - 1 (empty: undefined)
+  // [CCoordinator]
+  bool UseACC = false;
+  bool AccMatchAsText = false;
+  // [Tag]
+  bool UseTagInfo = false;
+  TID3TagSettings Tag;
+  TID3TagBuildSettings TagBuild;
+  // [Output]
+  TFileNameSettings FileNames;
+  TDirNameSettings DirNames;
+  bool AddSuffixOnExistDir = false;
+  // [Log]
+  bool LogCmdLine = false;
+  bool LogID3Tag = false;
+
+  // The strict options of a compression level: empty when the level is not defined.
+  QString OptionsForLevel(int level) const;
+};
+
+// Reads every field above from settings, in one take of its read lock.
+TRunSettings ReadRunSettings(TSettings &settings);

@@ -1,0 +1,378 @@
+// One track from its name to its final file; see trackjob.h.
+#include "engine/trackjob.h"
+
+#include "cuesheet/cuesheet.h"
+#include "cuesheet/trackaudio.h"
+#include "engine/canceltoken.h"
+#include "engine/encodercmd.h"
+#include "engine/logtime.h"
+#include "engine/runcrc.h"
+#include "engine/runsettings.h"
+#include "engine/trackinput.h"
+#include "engine/trackoutput.h"
+#include "engine/wavestream.h"
+#include "id3/id3tag.h"
+#include "id3/mp3file.h"
+#include "messages/error.h"
+#include "messages/format.h"
+#include "messages/str.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <new>
+
+namespace {
+
+// How often a track takes the next numbered name when others keep taking the one it chose.
+constexpr int kPlaceAttempts = 100;
+
+// The encoder's input as the feeder's output.
+class TEncoderInput final : public TWaveFeedOutput {
+public:
+  TEncoderInput(TEncoderProcess &encoder, const TCancelToken &cancel)
+      : encoder_(encoder), cancel_(cancel) {}
+  bool Write(const char *bytes, std::size_t count) override {
+    return encoder_.Write(bytes, count) == TEncoderProcess::TWriteResult::Written;
+  }
+  bool StopRequested() override { return cancel_.IsBroken(); }
+
+private:
+  TEncoderProcess &encoder_;
+  const TCancelToken &cancel_;
+};
+
+// The last line the encoder wrote to its standard error that says something.
+QString LastErrorLine(const QByteArray &stdErrText) {
+  QString text = QString::fromLocal8Bit(stdErrText);
+  text.replace(u'\r', u'\n');
+  const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+  for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+    const QString line = it->trimmed();
+    if (!line.isEmpty()) {
+      return line;
+    }
+  }
+  return QString();
+}
+
+} // namespace
+
+TTrackJob::TTrackJob(const TSheetJobContext &context, int index)
+    : ctx_(context), index_(index), track_(context.Sheet->Items(index)) {}
+
+TTrackJob::~TTrackJob() {
+  Release();
+}
+
+void TTrackJob::AddSink(std::unique_ptr<TTrackPcmSink> sink) {
+  sinks_.push_back(std::move(sink));
+}
+
+void TTrackJob::Run() noexcept {
+  try {
+    Execute();
+  } catch (const TError &e) {
+    Fail(e.Message);
+  } catch (const std::exception &e) {
+    Fail(str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
+  } catch (...) {
+    Fail(str::Format(str::_err_s_TrackInternalError, {QStringLiteral("?")}));
+  }
+  if (outcome_ != TOutcome::Encoded) {
+    Release();
+    return;
+  }
+  // The encoder and the streams are done with; the output and the name wait for Finish.
+  input_.reset();
+  if (progressShown_) {
+    progressShown_ = false;
+    try {
+      ctx_.Reports->EndTrackProgress(index_);
+    } catch (...) {
+    }
+  }
+}
+
+void TTrackJob::Finish() noexcept {
+  if (outcome_ == TOutcome::Encoded) {
+    try {
+      MakeFinalFile();
+      EndLine();
+    } catch (const TError &e) {
+      Fail(e.Message);
+    } catch (const std::exception &e) {
+      Fail(str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
+    } catch (...) {
+      Fail(str::Format(str::_err_s_TrackInternalError, {QStringLiteral("?")}));
+    }
+  }
+  Release();
+}
+
+void TTrackJob::FailToStart() noexcept {
+  Fail(str::_err_TrackThreadStart);
+  Release();
+}
+
+void TTrackJob::Fail(const QString &reason) {
+  if (outcome_ != TOutcome::BrokenOff) {
+    outcome_ = TOutcome::Failed;
+  }
+  reason_ = reason;
+  try {
+    if (!resultSent_) {
+      resultSent_ = true;
+      ctx_.Reports->SetTrackResult(TrackNo(), false);
+    }
+    ctx_.Reports->Log(TrackNo(), 0, reason);
+  } catch (...) {
+    // Out of memory even for the report: the state stays failed.
+  }
+}
+
+void TTrackJob::Release() noexcept {
+  try {
+    input_.reset();
+    if (!tempPath_.isEmpty()) {
+      QFile::remove(tempPath_);
+      tempPath_.clear();
+    }
+    if (ctx_.Names != nullptr) {
+      ctx_.Names->Release(ticket_);
+    }
+    ticket_ = {};
+    if (!stdErrText_.isEmpty()) {
+      ctx_.Reports->LogEncoderErrors(TrackNo(), stdErrText_);
+      stdErrText_.clear();
+    }
+    if (progressShown_) {
+      progressShown_ = false;
+      ctx_.Reports->EndTrackProgress(index_);
+    }
+  } catch (...) {
+    // Nothing more can be said; what the job held is gone with it.
+  }
+}
+
+void TTrackJob::EndLine() {
+  const QDateTime end = QDateTime::currentDateTime();
+  ctx_.Reports->Log(TrackNo(), 0,
+                    str::Format(str::_log_sd_End,
+                                {LogDateTimeText(end), LogElapsedSeconds(start_, end)}));
+}
+
+void TTrackJob::Execute() {
+  const int n = TrackNo();
+  start_ = QDateTime::currentDateTime();
+  ctx_.Reports->Log(n, 0, str::Format(str::_log_s_Start, {LogDateTimeText(start_)}));
+  progressShown_ = true;
+  ctx_.Reports->ShowTrackProgress(index_);
+
+  bool shortened = false;
+  if (ctx_.Faults != nullptr && ctx_.Faults->OnNaming) {
+    ctx_.Faults->OnNaming(n);
+  }
+  ticket_ = ctx_.Names->Reserve([&](const TPathTaken &taken) {
+    return TrackMP3Path(*ctx_.Settings, *ctx_.Sheet, track_, ctx_.TargetDir, taken, &shortened);
+  });
+  const QString fileName = QFileInfo(ticket_.Path).fileName();
+  ctx_.Reports->SetTrackCaption(n, fileName);
+  ctx_.Reports->Log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
+  if (shortened) {
+    ctx_.Reports->Log(n, 0, str::Format(str::_log_s_NameShortened, {fileName}));
+  }
+
+  tempPath_ = ctx_.TempDir + QDir::separator() + QString::number(n);
+  const std::optional<QString> commandLine = BuildEncoderCommandLine(
+      *ctx_.Settings, ctx_.Sheet, &track_, ctx_.ACCList, tempPath_,
+      [this](int trackNo, const QString &text) { ctx_.Reports->Log(trackNo, 0, text); });
+  if (!commandLine) {
+    outcome_ = TOutcome::NotEncoded;
+    ReadTrackForCrc();
+    return;
+  }
+  Encode(*commandLine);
+}
+
+void TTrackJob::Encode(const QString &commandLine) {
+  const int n = TrackNo();
+  TCrc32Base *crc = ctx_.Crc != nullptr ? &ctx_.Crc->Part(index_) : nullptr;
+  // Every track reads from its own first frame, on streams of its own.
+  input_ = std::make_unique<TTrackInput>(*ctx_.Manager, TrackAudio(*ctx_.Sheet, index_));
+  QFile::remove(tempPath_);
+  TEncoderProcess encoder(*ctx_.Cancel);
+  if (!encoder.Start(commandLine)) {
+    if (!ctx_.Cancel->IsBroken() && crc != nullptr) {
+      input_->ReadRest(crc, false);
+    }
+    Fail(str::Format(str::_err_s_LameCmdErr, {commandLine}));
+    return;
+  }
+  TEncoderInput output(encoder, *ctx_.Cancel);
+  std::vector<TTrackPcmSink *> sinks;
+  for (const std::unique_ptr<TTrackPcmSink> &sink : sinks_) {
+    sinks.push_back(sink.get());
+  }
+  const TFeedResult fed = FeedWaveStream(input_->FeedPieces(), crc, sinks, output,
+                                         [this](int frames) {
+                                           ctx_.Reports->AdvanceProgress(index_, frames);
+                                         });
+  const TEncoderEnd end = encoder.Finish();
+  stdErrText_ = encoder.StdErrText();
+
+  const bool broken = end.Broken || fed == TFeedResult::Stopped;
+  int exitCode = -1;
+  if (broken) {
+    outcome_ = TOutcome::BrokenOff;
+    reason_ = str::_log_Breaked;
+    ctx_.Reports->Log(n, 0, str::_log_Breaked);
+  } else if (!end.Reaped) {
+    ctx_.Reports->Log(n, 0, str::Format(str::_err_s_LameCmdErr, {commandLine}));
+  } else {
+    exitCode = end.Exit.ExitCode();
+    if (exitCode != 0) {
+      LogEncoderEnd(end);
+    } else if (fed == TFeedResult::OutputClosed) {
+      // The encoder ended well without taking all of the track: whatever it wrote is not it.
+      exitCode = -1;
+      reason_ = str::_err_LameInputNotRead;
+      ctx_.Reports->Log(n, 0, str::_err_LameInputNotRead);
+    } else if (fed != TFeedResult::Complete && fed != TFeedResult::BeyondStream) {
+      exitCode = -1;
+      // When the audio ran short, the conversion says how many frames are missing instead.
+      if (fed != TFeedResult::AudioEnded) {
+        reason_ = str::_err_NoCreateMP3;
+        ctx_.Reports->Log(n, 0, str::_err_NoCreateMP3);
+      }
+    }
+  }
+  if (!broken && !FinishTrackRead(fed == TFeedResult::AudioEnded)) {
+    exitCode = -1;
+  }
+  if (exitCode == 0 && QFileInfo(tempPath_).size() <= 0) {
+    // Exit code 0 and no file: nothing was made.
+    reason_ = str::_err_NoCreateMP3;
+    ctx_.Reports->Log(n, 0, str::_err_NoCreateMP3);
+    exitCode = -1;
+  }
+  if (exitCode == 0) {
+    if (deferFinal_) {
+      outcome_ = TOutcome::Encoded;
+      return;
+    }
+    MakeFinalFile();
+  } else {
+    if (outcome_ != TOutcome::BrokenOff) {
+      outcome_ = TOutcome::Failed;
+    }
+    resultSent_ = true;
+    ctx_.Reports->SetTrackResult(n, false);
+  }
+  EndLine();
+}
+
+void TTrackJob::LogEncoderEnd(const TEncoderEnd &end) {
+  const int n = TrackNo();
+  ctx_.Reports->Log(n, 0, str::_err_NoCreateMP3);
+  reason_ = end.Exit.Signalled ? str::Format(str::_err_d_LameSignal, {end.Exit.Code})
+                               : str::Format(str::_err_d_LameExitStatus, {end.Exit.Code});
+  ctx_.Reports->Log(n, 0, reason_);
+  const QString last = LastErrorLine(stdErrText_);
+  if (!last.isEmpty()) {
+    ctx_.Reports->Log(n, 0, str::Format(str::_err_s_LameLastError, {last}));
+  }
+}
+
+void TTrackJob::MakeFinalFile() {
+  const int n = TrackNo();
+  const bool replace = !ctx_.Settings->FileNames.AddSuffixOnExistFile;
+  // Of several tracks replacing one name, the later in track order ends on top.
+  ctx_.Names->WaitTurn(ticket_);
+  std::unique_ptr<TID3Tag> tag;
+  if (ctx_.Settings->UseTagInfo) {
+    tag = MakeTrackID3Tag(*ctx_.Settings, ctx_.ID3TagList, *ctx_.Sheet, track_);
+    if (ctx_.AddTagFrames) {
+      ctx_.AddTagFrames(index_, *tag);
+    }
+  }
+  for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+    bool nameTaken = false;
+    bool placed = false;
+    if (!tag) {
+      try {
+        PlaceMP3File(tempPath_, ticket_.Path, replace);
+        placed = true;
+      } catch (const TNameTakenError &) {
+        nameTaken = true;
+      } catch (const TError &) {
+        ctx_.Reports->Log(n, 0, str::_err_CreateMP3File);
+      }
+    } else {
+      switch (MakeMP3File(*tag, tempPath_, ticket_.Path, replace)) {
+      case TMP3FileResult::Tagged:
+        ctx_.Reports->LogID3Tag(n, *tag);
+        placed = true;
+        break;
+      case TMP3FileResult::Untagged:
+        ctx_.Reports->Log(n, 0, str::_err_MargeTagToMP3);
+        placed = true;
+        break;
+      case TMP3FileResult::NameTaken:
+        nameTaken = true;
+        break;
+      case TMP3FileResult::Failed:
+        ctx_.Reports->Log(n, 0, str::_err_MargeTagToMP3);
+        ctx_.Reports->Log(n, 0, str::_err_CreateMP3File);
+        break;
+      }
+    }
+    if (placed) {
+      outcome_ = TOutcome::Made;
+      resultSent_ = true;
+      ctx_.Reports->SetTrackResult(n, true);
+      return;
+    }
+    if (!nameTaken) {
+      break;
+    }
+    // Someone outside this batch took the name since it was chosen: the next free one.
+    TOutputNames::TTicket next = ctx_.Names->Reserve([&](const TPathTaken &taken) {
+      return TrackMP3Path(*ctx_.Settings, *ctx_.Sheet, track_, ctx_.TargetDir, taken);
+    });
+    ctx_.Names->Release(ticket_);
+    ticket_ = next;
+    const QString fileName = QFileInfo(ticket_.Path).fileName();
+    ctx_.Reports->SetTrackCaption(n, fileName);
+    ctx_.Reports->Log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
+  }
+  outcome_ = TOutcome::Failed;
+  if (reason_.isEmpty()) {
+    reason_ = str::_err_CreateMP3File;
+  }
+  resultSent_ = true;
+  ctx_.Reports->SetTrackResult(n, false);
+}
+
+bool TTrackJob::FinishTrackRead(bool audioEnded) {
+  TCrc32Base *crc = ctx_.Crc != nullptr ? &ctx_.Crc->Part(index_) : nullptr;
+  const std::uint32_t missing = input_->ReadRest(crc, audioEnded);
+  if (missing == 0) {
+    return true;
+  }
+  reason_ = str::Format(str::_err_d_AudioDataShort, {missing});
+  ctx_.Reports->Log(TrackNo(), 0, reason_);
+  return false;
+}
+
+void TTrackJob::ReadTrackForCrc() {
+  if (ctx_.Crc == nullptr) {
+    return;
+  }
+  try {
+    TTrackInput input(*ctx_.Manager, TrackAudio(*ctx_.Sheet, index_));
+    input.ReadRest(&ctx_.Crc->Part(index_), false);
+  } catch (const std::exception &) {
+    // A track that cannot be read adds nothing; its own run would have said why.
+  }
+}

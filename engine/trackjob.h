@@ -1,0 +1,135 @@
+// TTrackJob: one track of a conversion run, from its name to its final file. The job owns
+// everything the track holds: its reserved name, its input streams, its encoder and pipes, the
+// encoder's temporary output, its part of the run's CRC and the sinks that look at its PCM. It
+// always ends in one state (made, failed with its reason, broken off, or not encoded) with all of
+// that released, whatever fails on the way, an exception included.
+#pragma once
+
+#include "engine/encoderprocess.h"
+#include "engine/outputnames.h"
+#include "engine/pcmsink.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TACCList;
+class TCancelToken;
+class TCueSheet;
+class TCueTrack;
+class TID3Tag;
+class TRunCrc;
+class TSimpleID3TagList;
+class TTrackInput;
+class TWaveStreamManager;
+struct TRunSettings;
+
+// Where a job's reports go: the sheet's run, which keeps them in the order of a run of one track
+// at a time. trackNo counts from 1; index from 0.
+class TTrackReports {
+public:
+  virtual ~TTrackReports() = default;
+  virtual void Log(int trackNo, int category, const QString &text) = 0;
+  virtual void SetTrackResult(int trackNo, bool success) = 0;
+  virtual void SetTrackCaption(int trackNo, const QString &fileName) = 0;
+  virtual void LogEncoderErrors(int trackNo, const QByteArray &stdErrText) = 0;
+  virtual void LogID3Tag(int trackNo, const TID3Tag &tag) = 0;
+  virtual void ShowTrackProgress(int trackIndex) = 0;
+  virtual void AdvanceProgress(int trackIndex, int frames) = 0;
+  virtual void EndTrackProgress(int trackIndex) = 0;
+};
+
+// Ways for the tests to make a step fail that cannot be made to fail from outside.
+struct TTrackJobFaults {
+  // Called as the track's name is chosen (it may throw).
+  std::function<void(int trackNo)> OnNaming;
+  // Called in place of starting a track's thread: false means the thread could not start.
+  std::function<bool()> ThreadStarts;
+};
+
+// What the jobs of one sheet share, read-only (the names and reports are safe to share).
+struct TSheetJobContext {
+  const TRunSettings *Settings = nullptr;
+  const TCueSheet *Sheet = nullptr;
+  const TACCList *ACCList = nullptr;
+  const TSimpleID3TagList *ID3TagList = nullptr;
+  TWaveStreamManager *Manager = nullptr;
+  QString TargetDir;
+  QString TempDir;
+  TOutputNames *Names = nullptr;
+  const TCancelToken *Cancel = nullptr;
+  TTrackReports *Reports = nullptr;
+  TRunCrc *Crc = nullptr; // null: no CRC
+  const TTrackJobFaults *Faults = nullptr;
+  // Further tag frames of a track (may be empty), added when its final file is made.
+  std::function<void(int trackIndex, TID3Tag &tag)> AddTagFrames;
+};
+
+class TTrackJob {
+public:
+  enum class TOutcome {
+    Pending,    // not run yet
+    Encoded,    // encoded and waiting for Finish (the final file is deferred)
+    Made,       // the final file is in place
+    Failed,     // Reason says why
+    BrokenOff,  // a break or an abort ended it
+    NotEncoded, // no encoder to run: the track was only read for the CRC
+  };
+
+  TTrackJob(const TSheetJobContext &context, int index);
+  ~TTrackJob();
+
+  TTrackJob(const TTrackJob &) = delete;
+  TTrackJob &operator=(const TTrackJob &) = delete;
+
+  // A sink that sees the track's PCM (owned by the job).
+  void AddSink(std::unique_ptr<TTrackPcmSink> sink);
+  TTrackPcmSink *Sink(std::size_t i) const { return sinks_.at(i).get(); }
+
+  // With deferFinal, Run stops once the encoder's output is complete (outcome Encoded) and the
+  // final file waits for Finish; the track's place may then go to another track meanwhile.
+  void SetDeferFinal(bool deferFinal) { deferFinal_ = deferFinal; }
+
+  // The track, on the calling thread. Never throws.
+  void Run() noexcept;
+  // The final file of an Encoded track, its result and end lines. Never throws.
+  void Finish() noexcept;
+  // Fails a track whose thread could not start: its result, the reason, and its end.
+  void FailToStart() noexcept;
+
+  int Index() const { return index_; }
+  int TrackNo() const { return index_ + 1; }
+  TOutcome Outcome() const { return outcome_; }
+  const QString &Reason() const { return reason_; }
+
+private:
+  void Execute();
+  void Encode(const QString &commandLine);
+  void MakeFinalFile();
+  // Reads what the feeder left through the CRC part; true when no frame of the track is missing.
+  bool FinishTrackRead(bool audioEnded);
+  void ReadTrackForCrc();
+  void LogEncoderEnd(const TEncoderEnd &end);
+  void Fail(const QString &reason);
+  void EndLine();
+  void Release() noexcept;
+
+  const TSheetJobContext &ctx_;
+  const int index_;
+  const TCueTrack &track_;
+  TOutcome outcome_ = TOutcome::Pending;
+  QString reason_;
+  bool deferFinal_ = false;
+  bool resultSent_ = false;
+  bool progressShown_ = false;
+  QDateTime start_;
+  TOutputNames::TTicket ticket_;
+  QString tempPath_;
+  QByteArray stdErrText_;
+  std::unique_ptr<TTrackInput> input_;
+  std::vector<std::unique_ptr<TTrackPcmSink>> sinks_;
+};
