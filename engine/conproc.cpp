@@ -149,7 +149,13 @@ void CopyProcess::RunTracks() {
     if (stop) {
       break;
     }
-    StartJob(std::make_shared<TTrackJob>(jobContext_, i));
+    auto job = std::make_shared<TTrackJob>(jobContext_, i);
+    if (job->Begin()) {
+      StartJob(std::move(job));
+    } else {
+      EndJob(*job);
+      workers_.push_back({std::move(job), nullptr});
+    }
   }
   TracksStartedEvent.Set();
   for (const TWorker &worker : workers_) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,7 @@ TEncoderProcess::TEncoderProcess(const TCancelToken &cancel) : cancel_(cancel) {
 
 TEncoderProcess::~TEncoderProcess() {
   CloseInput();
+  CloseHandle(inputProbe_);
   CloseHandle(output_);
   CloseHandle(error_);
   // A child still running is killed before it is waited for: nothing here waits for an encoder
@@ -47,6 +49,8 @@ TEncoderProcess::~TEncoderProcess() {
 }
 
 bool TEncoderProcess::Start(const QString &commandLine) {
+  // An encoder that ends early makes writing into its input an error, never the program's end.
+  IgnoreSigPipe();
   const QString *failures[3] = {&str::_err_CreateStdInPipe, &str::_err_CreateStdOutPipe,
                                 &str::_err_CreateStdErrPipe};
   TPipeEnds ends[3];
@@ -63,15 +67,17 @@ bool TEncoderProcess::Start(const QString &commandLine) {
   const bool started =
       SpawnProcess(SplitCommandLine(commandLine), ends[0].Read, ends[1].Write, ends[2].Write,
                    process_);
-  // The child has its own copies now. Ours would keep its pipes open after it ends.
-  CloseHandle(ends[0].Read);
+  // The child has its own copies now. Ours of its output ends would keep those pipes open after
+  // it ends; the input's read end stays, to see what the encoder left unread.
   CloseHandle(ends[1].Write);
   CloseHandle(ends[2].Write);
+  inputProbe_ = ends[0].Read;
   input_ = ends[0].Write;
   output_ = ends[1].Read;
   error_ = ends[2].Read;
   if (!started) {
     CloseInput();
+    CloseHandle(inputProbe_);
     CloseHandle(output_);
     CloseHandle(error_);
     return false;
@@ -184,7 +190,7 @@ TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::siz
       }
       continue;
     }
-    return TWriteResult::InputClosed; // EPIPE: the encoder closed its input
+    return TWriteResult::InputClosed; // an error no wait will mend
   }
   return TWriteResult::Written;
 }
@@ -229,6 +235,9 @@ TEncoderEnd TEncoderProcess::Finish() {
     }
     Poll(false, timeoutMs);
   }
+  int unread = 0;
+  inputLeft_ = inputProbe_ >= 0 && ioctl(inputProbe_, FIONREAD, &unread) == 0 && unread > 0;
+  CloseHandle(inputProbe_);
   result.Reaped = true;
   result.Exit = end_;
   return result;

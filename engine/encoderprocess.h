@@ -46,6 +46,11 @@ public:
   // Everything the encoder wrote to its standard error (the first few MiB of it).
   const QByteArray &StdErrText() const { return stdErr_; }
 
+  // After Finish: the encoder ended with bytes of its input still unread. What the pipe holds
+  // when nobody reads any more is seen on a read end of our own, which also keeps a write from
+  // failing before the encoder's end is known.
+  bool InputLeftUnread() const { return inputLeft_; }
+
   // How long an encoder may take to end by itself after a break.
   static constexpr int kGraceMs = 3000;
 
@@ -61,9 +66,11 @@ private:
   const TCancelToken &cancel_;
   TProcess process_;
   int input_ = -1;
+  int inputProbe_ = -1; // our copy of the input's read end
   int output_ = -1;
   int error_ = -1;
   bool reaped_ = false;
+  bool inputLeft_ = false;
   TProcessEnd end_;
   QByteArray stdErr_;
 };

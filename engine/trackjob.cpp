@@ -69,15 +69,30 @@ void TTrackJob::AddSink(std::unique_ptr<TTrackPcmSink> sink) {
   sinks_.push_back(std::move(sink));
 }
 
-void TTrackJob::Run() noexcept {
+template <typename Step> void TTrackJob::Guarded(Step step) noexcept {
   try {
-    Execute();
+    step();
   } catch (const TError &e) {
     Fail(e.Message);
   } catch (const std::exception &e) {
     Fail(str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
   } catch (...) {
     Fail(str::Format(str::_err_s_TrackInternalError, {QStringLiteral("?")}));
+  }
+}
+
+bool TTrackJob::Begin() noexcept {
+  Guarded([this] { Name(); });
+  if (outcome_ == TOutcome::Pending) {
+    return true;
+  }
+  Release();
+  return false;
+}
+
+void TTrackJob::Run() noexcept {
+  if (outcome_ == TOutcome::Pending) {
+    Guarded([this] { Execute(); });
   }
   if (outcome_ != TOutcome::Encoded) {
     Release();
@@ -96,16 +111,10 @@ void TTrackJob::Run() noexcept {
 
 void TTrackJob::Finish() noexcept {
   if (outcome_ == TOutcome::Encoded) {
-    try {
+    Guarded([this] {
       MakeFinalFile();
       EndLine();
-    } catch (const TError &e) {
-      Fail(e.Message);
-    } catch (const std::exception &e) {
-      Fail(str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
-    } catch (...) {
-      Fail(str::Format(str::_err_s_TrackInternalError, {QStringLiteral("?")}));
-    }
+    });
   }
   Release();
 }
@@ -162,7 +171,7 @@ void TTrackJob::EndLine() {
                                 {LogDateTimeText(end), LogElapsedSeconds(start_, end)}));
 }
 
-void TTrackJob::Execute() {
+void TTrackJob::Name() {
   const int n = TrackNo();
   start_ = QDateTime::currentDateTime();
   ctx_.Reports->Log(n, 0, str::Format(str::_log_s_Start, {LogDateTimeText(start_)}));
@@ -182,8 +191,10 @@ void TTrackJob::Execute() {
   if (shortened) {
     ctx_.Reports->Log(n, 0, str::Format(str::_log_s_NameShortened, {fileName}));
   }
+}
 
-  tempPath_ = ctx_.TempDir + QDir::separator() + QString::number(n);
+void TTrackJob::Execute() {
+  tempPath_ = ctx_.TempDir + QDir::separator() + QString::number(TrackNo());
   const std::optional<QString> commandLine = BuildEncoderCommandLine(
       *ctx_.Settings, ctx_.Sheet, &track_, ctx_.ACCList, tempPath_,
       [this](int trackNo, const QString &text) { ctx_.Reports->Log(trackNo, 0, text); });
@@ -214,11 +225,15 @@ void TTrackJob::Encode(const QString &commandLine) {
   for (const std::unique_ptr<TTrackPcmSink> &sink : sinks_) {
     sinks.push_back(sink.get());
   }
-  const TFeedResult fed = FeedWaveStream(input_->FeedPieces(), crc, sinks, output,
-                                         [this](int frames) {
-                                           ctx_.Reports->AdvanceProgress(index_, frames);
-                                         });
+  TFeedResult fed = FeedWaveStream(input_->FeedPieces(), crc, sinks, output,
+                                   [this](int frames) {
+                                     ctx_.Reports->AdvanceProgress(index_, frames);
+                                   });
   const TEncoderEnd end = encoder.Finish();
+  if (fed == TFeedResult::Complete && encoder.InputLeftUnread()) {
+    // Everything fitted into the pipe, but the encoder ended without reading it.
+    fed = TFeedResult::OutputClosed;
+  }
   stdErrText_ = encoder.StdErrText();
 
   const bool broken = end.Broken || fed == TFeedResult::Stopped;

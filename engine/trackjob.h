@@ -94,7 +94,11 @@ public:
   // final file waits for Finish; the track's place may then go to another track meanwhile.
   void SetDeferFinal(bool deferFinal) { deferFinal_ = deferFinal; }
 
-  // The track, on the calling thread. Never throws.
+  // The track's first steps, on the sheet's thread so that tracks choose their names in track
+  // order: its start line, its progress bar, its name. False when the track failed there (it
+  // has then ended, with everything released). Never throws.
+  bool Begin() noexcept;
+  // The rest of the track, on its own thread. Never throws.
   void Run() noexcept;
   // The final file of an Encoded track, its result and end lines. Never throws.
   void Finish() noexcept;
@@ -107,8 +111,11 @@ public:
   const QString &Reason() const { return reason_; }
 
 private:
+  void Name();
   void Execute();
   void Encode(const QString &commandLine);
+  // Runs step; what it throws fails the track.
+  template <typename Step> void Guarded(Step step) noexcept;
   void MakeFinalFile();
   // Reads what the feeder left through the CRC part; true when no frame of the track is missing.
   bool FinishTrackRead(bool audioEnded);

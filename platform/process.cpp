@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
-#include <sys/pidfd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -63,6 +62,9 @@ QStringList SplitCommandLine(const QString &commandLine) {
   }
   return words;
 }
+
+// The C library has it since 2.36, but its header of that version forgets the C linkage.
+extern "C" int pidfd_open(pid_t pid, unsigned int flags) noexcept;
 
 namespace {
 

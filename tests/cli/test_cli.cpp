@@ -6,6 +6,8 @@
 #include "testwav.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -273,8 +275,9 @@ public:
       e.insert(it.key(), it.value());
     }
     process_.setProcessEnvironment(e);
-    process_.setChildProcessModifier([] { setpgid(0, 0); });
-    process_.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), args);
+    // setsid starts it leading a session and a process group of its own, under the same pid.
+    process_.start(QStringLiteral("setsid"),
+                   QStringList{QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli")} + args);
     EXPECT_TRUE(process_.waitForStarted());
   }
   ~TCliJob() {
@@ -318,18 +321,20 @@ private:
 // the program alone decides what it means, so every track in work ends as broken off, never as
 // an encoder failure. Repeated, since which signal lands first used to decide.
 TEST_F(CliTest, CtrlCToTheWholeGroupBreaksEveryTrackInWork) {
-  // Two tracks of a minute each, so that both are still in work when the signal comes.
+  // Two tracks of two and a half minutes each, so that both are still in work when the signal
+  // comes.
   QByteArray cue = "PERFORMER \"架空の楽団\"\nTITLE \"見本\"\nFILE \"a.wav\" WAVE\n"
                    "  TRACK 01 AUDIO\n    TITLE \"一\"\n    INDEX 01 00:00:00\n"
-                   "  TRACK 02 AUDIO\n    TITLE \"二\"\n    INDEX 01 01:00:00\n";
+                   "  TRACK 02 AUDIO\n    TITLE \"二\"\n    INDEX 01 02:30:00\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(in_ + "/album/a.cue", cue));
-  ASSERT_TRUE(testsupport::WriteTestWav(in_ + "/album/a.wav", 120 * 44100));
+  ASSERT_TRUE(testsupport::WriteTestWav(in_ + "/album/a.wav", 300 * 44100));
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     QDir(out_).removeRecursively();
     QDir().mkpath(out_);
     TCliJob job(Common() << "--jobs" << "2");
-    ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"02 二.mp3"})));
+    // Track 2's lines appear only after track 1's; both start together.
+    ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"01 一.mp3"})));
     QThread::msleep(300);
     job.SignalGroup(SIGINT);
     EXPECT_EQ(job.Finish(), 1);
@@ -349,6 +354,9 @@ TEST_F(CliTest, TwoQuickInterruptsCountAsTwo) {
   TCliJob job(args);
   ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"01 一.mp3"})));
   job.Signal(SIGINT);
+  // As fast as a person presses twice: a signal that arrives while the same one is still pending
+  // is merged with it by the system.
+  QThread::msleep(30);
   job.Signal(SIGINT);
   EXPECT_EQ(job.Finish(), 1);
   EXPECT_TRUE(job.Out().contains(str::_msg_CliAborting)) << job.Out().toStdString();
@@ -383,7 +391,7 @@ TEST_F(CliTest, TerminatingSignalsEndTheRunAndLeaveNothing) {
 TEST_F(CliTest, WithoutPidfdRunsEndAndBreaksReachTheEncoder) {
   MakeAlbum(3);
   QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-  asan += QStringLiteral(asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0");
+  asan += QLatin1String(asan.isEmpty() ? "" : ":") + QLatin1String("verify_asan_link_order=0");
   const QMap<QString, QString> env = {
       {"LD_PRELOAD", QStringLiteral(QUARROW_BIN_DIR "/../tests/nopidfd.so")},
       {"ASAN_OPTIONS", asan}};
@@ -402,4 +410,57 @@ TEST_F(CliTest, WithoutPidfdRunsEndAndBreaksReachTheEncoder) {
   job.Signal(SIGINT);
   EXPECT_EQ(job.Finish(), 1);
   EXPECT_TRUE(job.Out().contains(str::_log_Breaked)) << job.Out().toStdString();
+}
+
+// Two runs at once of two albums whose output directories have one name: neither replaces a file
+// of the other. Writing into the existing directory, the second to place a name takes the next
+// number; numbering directories, each run gets a directory of its own. Repeated, since which
+// run is first changes from try to try.
+TEST_F(CliTest, TwoRunsAtOnceNeverReplaceEachOthersFiles) {
+  MakeAlbum(6, QStringLiteral("a/CD1"));
+  MakeAlbum(6, QStringLiteral("b/CD1"));
+  struct TCase {
+    const char *Ini;
+    QStringList Files; // relative to the output home
+  };
+  const QList<TCase> cases = {
+      {"[Output]\nOutputMP3DirSelection=1\nOutputMP3DirName=CD1\nAddSuffixOnExistDir=0\n"
+       "AddSuffixOnExistFile=1\n",
+       {"CD1/01 一(1).mp3", "CD1/01 一.mp3", "CD1/02 二(1).mp3", "CD1/02 二.mp3"}},
+      {"[Output]\nOutputMP3DirSelection=1\nOutputMP3DirName=CD1\nAddSuffixOnExistDir=1\n"
+       "AddSuffixOnExistFile=1\n",
+       {"CD1(1)/01 一.mp3", "CD1(1)/02 二.mp3", "CD1/01 一.mp3", "CD1/02 二.mp3"}},
+  };
+  for (const TCase &c : cases) {
+    testsupport::WriteFileBytes(ini_, c.Ini);
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.Ini) + " round " + std::to_string(round));
+      QDir(out_).removeRecursively();
+      QDir().mkpath(out_);
+      const auto args = [&](const QString &album) {
+        return QStringList{"--ini", ini_,           "--output-home", out_,
+                           "--dir", in_ + u'/' + album, "--lame",    "/usr/bin/lame"};
+      };
+      TCliJob first(args("a"));
+      TCliJob second(args("b"));
+      EXPECT_EQ(first.Finish(), 0) << first.Out().toStdString();
+      EXPECT_EQ(second.Finish(), 0) << second.Out().toStdString();
+      QStringList files;
+      QDirIterator it(out_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        files.append(QDir(out_).relativeFilePath(it.next()));
+      }
+      files.sort();
+      EXPECT_EQ(files, c.Files);
+      // Each file is the one its run says it made.
+      for (TCliJob *job : {&first, &second}) {
+        const QString out = job->Out();
+        int named = 0;
+        for (const QString &file : c.Files) {
+          named += out.contains(str::Format(str::_log_s_MP3FileName, {QFileInfo(file).fileName()}) + u'\n') ? 1 : 0;
+        }
+        EXPECT_GE(named, 2) << out.toStdString();
+      }
+    }
+  }
 }

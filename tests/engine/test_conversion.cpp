@@ -1119,14 +1119,16 @@ TEST_F(ConversionTest, NamesThatExpandAlikeComeOutTheSameWhateverTheTracksInWork
         }
       }
       if (numbering) {
-        EXPECT_EQ(files.keys(),
-                  (QStringList{"shared/同じ(1).mp3", "shared/同じ(2).mp3", "shared/同じ(3).mp3",
-                               "shared/同じ.mp3", "shared/別(1).mp3", "shared/別.mp3"}))
-            << places;
+        QStringList expected = {"shared/同じ(1).mp3", "shared/同じ(2).mp3", "shared/同じ(3).mp3",
+                                "shared/同じ.mp3",    "shared/別(1).mp3",   "shared/別.mp3"};
+        expected.sort();
+        EXPECT_EQ(files.keys(), expected) << places;
         named.removeDuplicates();
         EXPECT_EQ(named.size(), 6) << "every track logs a name of its own";
       } else {
-        EXPECT_EQ(files.keys(), (QStringList{"shared/同じ.mp3", "shared/別.mp3"})) << places;
+        QStringList expected = {"shared/同じ.mp3", "shared/別.mp3"};
+        expected.sort();
+        EXPECT_EQ(files.keys(), expected) << places;
       }
       if (places == 1) {
         serial = files;
@@ -1149,8 +1151,10 @@ TEST_F(ConversionTest, FaultOutsideATracksStepsFailsOnlyThatTrack) {
   const QList<TCase> cases = {
       {"bad_alloc while naming",
        [](TTrackJobFaults &f) {
-         f.OnNaming = [](int trackNo) {
-           if (trackNo == 2) {
+         auto thrown = std::make_shared<bool>(false);
+         f.OnNaming = [thrown](int trackNo) {
+           if (trackNo == 2 && !*thrown) {
+             *thrown = true;
              throw std::bad_alloc();
            }
          };
@@ -1158,8 +1162,10 @@ TEST_F(ConversionTest, FaultOutsideATracksStepsFailsOnlyThatTrack) {
        str::Format(str::_err_s_TrackInternalError, {QStringLiteral("std::bad_alloc")})},
       {"out_of_range while naming",
        [](TTrackJobFaults &f) {
-         f.OnNaming = [](int trackNo) {
-           if (trackNo == 2) {
+         auto thrown = std::make_shared<bool>(false);
+         f.OnNaming = [thrown](int trackNo) {
+           if (trackNo == 2 && !*thrown) {
+             *thrown = true;
              throw std::out_of_range("index");
            }
          };

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +125,30 @@ TEST_F(MP3File, FallbackCopyIsExact) {
   Write(Path("enc.mp3"), Audio);
   CopyMP3File(Path("enc.mp3"), Path("copy.mp3"));
   EXPECT_EQ(Read(Path("copy.mp3")), Audio);
+}
+
+// Made without replacing: whatever stands under the name (a file, a link, even a dangling one)
+// stays as it was and the result says the name is taken; no temporary file is left. A free name
+// is made as usual, tagged or by placing the encoder's output.
+TEST_F(MP3File, WithoutReplacingATakenNameIsLeftAlone) {
+  const QString out = Path("out.mp3");
+  Write(out, "old");
+  const QString linkTarget = Path("elsewhere");
+  ASSERT_EQ(::symlink(linkTarget.toUtf8().constData(), Path("link.mp3").toUtf8().constData()), 0);
+  for (const char *name : {"out.mp3", "link.mp3"}) {
+    SCOPED_TRACE(name);
+    Write(Path("enc"), Audio);
+    EXPECT_EQ(MakeMP3File(tag, Path("enc"), Path(name), false), TMP3FileResult::NameTaken);
+    EXPECT_THROW(PlaceMP3File(Path("enc"), Path(name), false), TNameTakenError);
+  }
+  EXPECT_EQ(Read(out), "old");
+  EXPECT_FALSE(QFile::exists(linkTarget));
+  EXPECT_TRUE(QFileInfo(Path("link.mp3")).isSymLink());
+  EXPECT_EQ(Entries(), (QStringList{"enc", "out.mp3"})); // no temporary file left
+  EXPECT_EQ(MakeMP3File(tag, Path("enc"), Path("new.mp3"), false), TMP3FileResult::Tagged);
+  EXPECT_EQ(Read(Path("new.mp3")), ourTag + Audio);
+  PlaceMP3File(Path("enc"), Path("placed.mp3"), false);
+  EXPECT_EQ(Read(Path("placed.mp3")), Audio);
 }
 
 } // namespace
