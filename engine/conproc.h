@@ -9,13 +9,13 @@
 
 #include "cuesheet/trackaudio.h"
 #include "engine/notify.h"
+#include "engine/runtempdir.h"
 #include "platform/event.h"
 #include "platform/process.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <cstdint>
@@ -167,5 +167,5 @@ private:
   std::vector<std::unique_ptr<QThread>> workers_;
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
-  std::unique_ptr<QTemporaryDir> tempDir_;
+  std::unique_ptr<TRunTempDir> tempDir_;
 };
