@@ -160,8 +160,9 @@ TEST_F(KplApeLibrary, WritesWithTheStoredCompressionLevel) {
     }
     // The user changed nothing: unloading leaves the file as it was, or missing.
     EXPECT_EQ(QFile::exists(TestSettingsFile()), c.stored != nullptr) << what.toStdString();
-    if (c.stored)
+    if (c.stored) {
       EXPECT_EQ(ReadFile(TestSettingsFile()), QByteArray(c.stored)) << what.toStdString();
+    }
   }
 }
 
