@@ -10,10 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/mount.h>
@@ -273,7 +273,7 @@ TEST_F(LogFile, TracksPastNinetyNineAreSavedLikeAnyOther) {
         [["log", {}, "出力ファイル名 : 100.mp3", []]]],
       ["Track", {"TrackNo": "101", "State": "失敗"}, "トラック 101 : 101.mp3",
         [["log", {}, "出力ファイル名 : 101.mp3", []]]]]]]])")
-                                                        .toUtf8()));
+                                                              .toUtf8()));
 }
 
 namespace {

@@ -99,9 +99,9 @@ TEST_F(LogTree, TrackNodesStayInTrackOrderWithTheInformationNodeFirst) {
   // A sheet may count past 99: such tracks are logged like any other, in number order.
   tree.AddLog(file, 120, 0, "hundred and twenty");
   tree.AddLog(file, 100, 0, "hundred");
-  EXPECT_EQ(ChildTexts(file), QStringList({U("Cueファイル情報"), U("トラック 03"), U("トラック 12"),
-                                           U("トラック 99"), U("トラック 100"),
-                                           U("トラック 120")}));
+  EXPECT_EQ(ChildTexts(file),
+            QStringList({U("Cueファイル情報"), U("トラック 03"), U("トラック 12"), U("トラック 99"),
+                         U("トラック 100"), U("トラック 120")}));
   const int data[] = {0, 3, 12, 99, 100, 120};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(file->Item(i)->Data(), data[i]);
