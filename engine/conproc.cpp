@@ -81,14 +81,13 @@ void CopyProcess::Execute() {
     // The encoder writes into a directory of our own (mode 0700, unpredictable name), tags on or
     // off, so nobody can plant the file it writes and nothing half-made ever stands under a final
     // name; the directory goes away with everything in it when the run ends. Where the system's
-    // temporary directory is unusable, one inside the output directory serves.
-    QDir().mkpath(QDir::tempPath());
-    tempDir_ =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quarrow-XXXXXX"));
-    if (!tempDir_->isValid()) {
-      tempDir_ = std::make_unique<QTemporaryDir>(TargetDir + QStringLiteral("/.quarrow-XXXXXX"));
+    // temporary directory is unusable, one inside the output directory serves. A run that died
+    // could not remove its own: the first thing a run does is remove those of dead owners.
+    for (const TSweptTempDir &gone : SweepRunTempDirs(TargetDir)) {
+      Log(0, 0, str::Format(str::_log_ds_StaleTempDirRemoved, {gone.OwnerPid, gone.Path}));
     }
-    if (!tempDir_->isValid()) {
+    tempDir_ = MakeRunTempDir(TargetDir);
+    if (!tempDir_) {
       throw TError(str::_err_CreateMP3File);
     }
     // Every audio file must have a plug-in before any track starts.

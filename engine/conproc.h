@@ -10,12 +10,12 @@
 #include "engine/canceltoken.h"
 #include "engine/notify.h"
 #include "engine/trackjob.h"
+#include "engine/runtempdir.h"
 #include "platform/event.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <cstdint>
@@ -135,5 +135,5 @@ private:
   std::vector<TWorker> workers_;
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
-  std::unique_ptr<QTemporaryDir> tempDir_;
+  std::unique_ptr<TRunTempDir> tempDir_;
 };

@@ -34,7 +34,7 @@ public:
   ~TEngineNotify() override = default;
 
   // One line under (fileNode, trackNo, category); the new line's node, or null when the track
-  // number lies outside 0 to 99 (nothing is added).
+  // number is negative or the category unknown (nothing is added).
   virtual TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category,
                             const QString &text) = 0;
   // A child line under a line that AddLog returned, text as it is.

@@ -7,10 +7,10 @@
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "settings/atomicfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <memory>
@@ -178,10 +178,14 @@ QString SaveLog(const TLogTree &tree, const QString &logDirName) {
   const QDateTime endTime = tree.EndTime.isValid() ? tree.EndTime : QDateTime::currentDateTime();
   const QString path = QDir(logDirName).filePath(LogFileName(endTime));
   const QByteArray bytes = LogDocumentBytes(tree);
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);
-  if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-      !file.commit())
+  if (bytes.isEmpty())
     throw TError(str::_err_fail_to_logsave);
+  // Every write is checked and the file is renamed into place only once it is whole on the
+  // disk: on a full disk the log saved before stays as it was and no temporary file remains.
+  try {
+    WriteFileAtomically(path, bytes);
+  } catch (const TError &) {
+    throw TError(str::_err_fail_to_logsave);
+  }
   return path;
 }

@@ -16,7 +16,8 @@ QString LogFileName(const QDateTime &endTime);
 QByteArray LogDocumentBytes(const TLogTree &tree);
 
 // Saves the log into logDirName, replacing a file of the same name; the file appears complete
-// or not at all. Returns the file's path, or empty when the log is not present or the tree has
+// or not at all (a write that fails, on a full disk for one, leaves the file saved before as it
+// was and no temporary file behind). Returns the file's path, or empty when the log is not present or the tree has
 // no nodes (nothing is written). Throws TError: _err_no_logdir when logDirName is not an
 // existing directory, _err_fail_to_logsave when writing fails. The tree is never changed.
 QString SaveLog(const TLogTree &tree, const QString &logDirName);

@@ -50,7 +50,9 @@ void TLogTree::Clear() {
 }
 
 TLogNode *TLogTree::FindTrackNode(TLogNode *fileNode, int trackNo) {
-  if (!IsEntry(fileNode) || trackNo < 0 || trackNo > 99)
+  // A track past 99 (a sheet of the wide dialect may count on that far) is logged like any
+  // other: the caption and the saved log's TrackNo hold any number.
+  if (!IsEntry(fileNode) || trackNo < 0)
     return nullptr;
   int index = 0;
   for (; index < fileNode->Count(); ++index) {

@@ -104,7 +104,7 @@ public:
   void Clear();
 
   // The track node of the entry (the information node for 0), made in track order when missing;
-  // null for anything but an entry of this tree or a number outside 0 to 99.
+  // null for anything but an entry of this tree or a negative number.
   TLogNode *FindTrackNode(TLogNode *fileNode, int trackNo);
   // The node under which a line of the category goes: the track node itself for 0, its
   // definitions node for 2 (made as its first child when missing), the category node for 3, 4

@@ -4,12 +4,18 @@
 #include "platform/textfile.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <uchardet.h>
 
 namespace {
 
 const char *const kCp932 = "windows-31j";
 const char *const kLatin = "windows-1252";
+// The ANSI code pages of Windows for Japanese, Western, Cyrillic, Central European, Greek,
+// Turkish, Baltic and Arabic text.
+const char *const kAnsiCodePages[] = {kCp932,         kLatin,         "windows-1251",
+                                      "windows-1250", "windows-1253", "windows-1254",
+                                      "windows-1257", "windows-1256"};
 
 // UTF-16 text of the ASCII range without a byte-order mark: every other byte is NUL. Counted on
 // the first 64 KiB; text in any 8-bit encoding holds no NUL at all.
@@ -49,6 +55,19 @@ QByteArray PreferWindowsCodePage(const QByteArray &name, const QByteArray &bytes
   const QByteArray upper = name.toUpper();
   if (upper == "MAC-CYRILLIC")
     return "windows-1251";
+  // An ISO guess reads the bytes 0x80 to 0x9F as control characters, which no text holds; in
+  // the Windows code page of the same layout they are letters ("Ž", "ť" in windows-1250).
+  static const std::pair<const char *, const char *> kSameLayout[] = {
+      {"ISO-8859-1", kLatin},         {"ISO-8859-15", kLatin},
+      {"ISO-8859-2", "windows-1250"}, {"ISO-8859-7", "windows-1253"},
+      {"ISO-8859-9", "windows-1254"}, {"ISO-8859-13", "windows-1257"}};
+  const bool controls = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
+  });
+  for (const auto &[iso, windows] : kSameLayout) {
+    if (controls && upper == iso && Decoded(bytes, windows).count(QChar::ReplacementCharacter) == 0)
+      return windows;
+  }
   const bool latin = upper.startsWith("ISO-8859-") || upper.startsWith("WINDOWS-125") ||
                      upper.startsWith("MAC-") || upper.startsWith("IBM85");
   if (!latin || upper == "ISO-8859-5" || upper == "ISO-8859-7" || upper == "ISO-8859-8" ||
@@ -179,12 +198,10 @@ TCp932Evidence WeighCp932(const QByteArray &bytes) {
 
 } // namespace
 
-QList<QByteArray> GuessTextEncodings(const QByteArray &bytes) {
-  const QByteArray utf16 = Utf16ByNulPattern(bytes);
-  if (!utf16.isEmpty())
-    return {utf16};
-  if (IsValidUtf8(bytes))
-    return {"UTF-8"};
+namespace {
+
+// The likeliest readings by the bytes alone, CP932 always among them.
+QList<QByteArray> WeighedEncodings(const QByteArray &bytes) {
   const QByteArray detected = DetectWithUchardet(bytes);
   if (detected == kCp932)
     return {kCp932, kLatin};
@@ -197,4 +214,26 @@ QList<QByteArray> GuessTextEncodings(const QByteArray &bytes) {
   if (evidence.FavoursCp932(detected))
     return {kCp932, detected};
   return {detected, kCp932};
+}
+
+} // namespace
+
+QList<QByteArray> GuessTextEncodings(const QByteArray &bytes) {
+  const QByteArray utf16 = Utf16ByNulPattern(bytes);
+  if (!utf16.isEmpty())
+    return {utf16};
+  if (IsValidUtf8(bytes))
+    return {"UTF-8"};
+  QList<QByteArray> candidates = WeighedEncodings(bytes);
+  // A short text gives the guess little to go on (a few Cyrillic letters read as Arabic, Czech
+  // ones as Latin-1), so every ANSI code page of the rippers' Windows follows the guesses.
+  for (const char *page : kAnsiCodePages) {
+    const bool listed =
+        std::any_of(candidates.begin(), candidates.end(), [page](const QByteArray &c) {
+          return c.compare(page, Qt::CaseInsensitive) == 0;
+        });
+    if (!listed)
+      candidates.append(page);
+  }
+  return candidates;
 }

@@ -16,5 +16,6 @@
 // The encodings worth trying for bytes without a byte-order mark, the likeliest first, each a
 // name the platform's converters know: "UTF-16LE" or "UTF-16BE" alone for UTF-16 text, "UTF-8"
 // alone for valid UTF-8, otherwise "windows-31j" (CP932) and one other code page (the one
-// uchardet names, or "windows-1252") in the order the evidence gives.
+// uchardet names, or "windows-1252") in the order the evidence gives, followed by the other
+// ANSI code pages (windows-1250 to 1254, 1256, 1257), for a caller that can test each reading.
 QList<QByteArray> GuessTextEncodings(const QByteArray &bytes);

@@ -111,9 +111,15 @@ bool WriteIniInteger(const QString &fileName, const QString &section, const QStr
     }
     lines.insert(sectionEnd, entry);
   }
+  // Unbuffered, so that a write that fails (a full disk) is seen by the write itself and the
+  // temporary file is dropped instead of being renamed over the old one.
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     return false;
-  file.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
+  const QByteArray bytes = (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8();
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
   return file.commit();
 }

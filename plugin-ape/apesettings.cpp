@@ -6,7 +6,9 @@
 #include "shared/specialfolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 int CompressionLevelValue(int index) {
   static constexpr int values[] = {1000, 2000, 3000, 4000};
@@ -29,7 +31,16 @@ QString SettingsDirectory() {
   if (base.isEmpty())
     return QString();
   const QString directory = base + QLatin1Char('/') + strape::_cmd_userprof_path;
-  if (!QDir().mkpath(directory))
+  // Nothing is made before there is a setting to write: the folder must be one that saving can
+  // make, that is, its nearest existing ancestor is a directory this process may write into.
+  QFileInfo existing(QDir::cleanPath(directory));
+  while (!existing.exists() && !existing.isRoot() && !existing.filePath().isEmpty() &&
+         existing.filePath() != existing.path())
+    existing = QFileInfo(existing.path());
+  if (!existing.isDir())
+    return QString();
+  if (existing.absoluteFilePath() != QFileInfo(QDir::cleanPath(directory)).absoluteFilePath() &&
+      ::access(QFile::encodeName(existing.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
     return QString();
   return directory;
 }
@@ -44,6 +55,8 @@ int LoadCompressionLevel(const QString &settingsFile) {
 }
 
 bool SaveCompressionLevel(const QString &settingsFile, int level) {
+  if (!QDir().mkpath(QFileInfo(settingsFile).absolutePath()))
+    return false;
   return WriteIniInteger(settingsFile, strape::_cmd_ini_section, strape::_cmd_ini_compressionlevel,
                          level);
 }

@@ -19,7 +19,8 @@ QString CompressionLevelName(int index);
 int ClampCompressionLevel(int index);
 
 // The settings directory: the local application data folder followed by the plug-in's own
-// subfolder, with a trailing separator; made when missing. Empty when it cannot be made.
+// subfolder, with a trailing separator. Not made here (SaveCompressionLevel makes it); empty
+// when it neither exists nor could be made.
 QString SettingsDirectory();
 
 // The settings file of the plug-in file `pluginPath` inside `directory`: its file name with the
@@ -27,4 +28,5 @@ QString SettingsDirectory();
 QString SettingsFilePath(const QString &directory, const QString &pluginPath);
 
 int LoadCompressionLevel(const QString &settingsFile);
+// Makes the settings directory when missing, then writes the level; false on any failure.
 bool SaveCompressionLevel(const QString &settingsFile, int level);

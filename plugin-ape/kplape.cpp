@@ -69,7 +69,9 @@ void Detach() {
   if (state.Attached == 0 || --state.Attached > 0)
     return;
   // A level that cannot be saved is lost; unloading goes on regardless.
-  SaveCompressionLevel(state.SettingsFile, state.CompressionLevel);
+  if (state.CompressionLevelChanged)
+    SaveCompressionLevel(state.SettingsFile, state.CompressionLevel);
+  state.CompressionLevelChanged = false;
   state.Mac.Free();
   state.SettingsFile.clear();
 }
@@ -82,8 +84,11 @@ void ShowDialog(WaveStreamWindow parent, int page) {
   QWidget *owner = parent ? QWidget::find(reinterpret_cast<WId>(parent)) : nullptr;
   int level = state.CompressionLevel;
   if (ExecuteConfigDlg(owner, page, level, QString::fromUtf8(state.PluginPath.c_str()),
-                       state.Mac.Version))
+                       state.Mac.Version) &&
+      level != state.CompressionLevel) {
     state.CompressionLevel = level;
+    state.CompressionLevelChanged = true;
+  }
 }
 
 } // namespace

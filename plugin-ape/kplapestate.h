@@ -14,6 +14,9 @@ struct TKplApeState {
   // Written by the dialog in the user-interface thread, read by CreateStream under the host's
   // plug-in lock.
   std::atomic<int> CompressionLevel{1};
+  // Set when the user gave the level another value in the dialog: only then does unloading
+  // write the settings file (loading and using the plug-in, a dry run for one, write nothing).
+  bool CompressionLevelChanged = false;
   TMACDll Mac;
   // Successful attaches not yet matched by a detach.
   int Attached = 0;

@@ -44,6 +44,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -440,6 +441,11 @@ void TFormMain::RunFinished() {
   batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
   UpdateActions();
   btnExecute->SetAction(actExecute);
+  if (quitting_) {
+    close();
+    QCoreApplication::quit();
+    return;
+  }
   if (closing_)
     return;
   system_.Beep();
@@ -527,7 +533,23 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TFormMain::ShowError(const QString &message) {
+  if (quitting_) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return;
+  }
   QMessageBox::critical(this, formtext::ApplicationTitle, message);
+}
+
+void TFormMain::QuitBySignal() {
+  quitting_ = true;
+  if (batch_->RequestBreak()) {
+    // RunFinished closes the window once the batch has ended.
+    batch_->RequestAbort();
+    return;
+  }
+  close();
+  // Also ends a modal dialog's loop, if one is open.
+  QCoreApplication::quit();
 }
 
 void TFormMain::closeEvent(QCloseEvent *event) {

@@ -49,6 +49,11 @@ public:
   void HandleDrop(const QStringList &paths);
   // The batch thread's end, on this thread.
   void RunFinished();
+  // SIGTERM or SIGHUP: a running batch gets a break and at once an abort (its encoders end, its
+  // temporary files go, the log is saved as at every end), then the window closes as the user
+  // closes it; without a run it closes at once. Errors then go to standard error, not to boxes
+  // nobody may be there to click.
+  void QuitBySignal();
   void ClearLog();
   void SaveLog();
   // The settings dialog.
@@ -99,4 +104,5 @@ private:
   std::unique_ptr<TBatchRun> batch_;
   TLogTreeModel *model_ = nullptr;
   bool closing_ = false;
+  bool quitting_ = false; // QuitBySignal asked to close once the run has ended
 };

@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "ui/formmain.h"
 #include "ui/formtexts.h"
+#include "ui/quitsignals.h"
 #include "ui/systemactions.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char *argv[]) {
     CheckSupportedOS();
     TDesktopSystemActions system;
     TFormMain form(system);
+    const TQuitSignals quitSignals([&form](int) { form.QuitBySignal(); });
     QStringList args = QApplication::arguments();
     args.removeFirst();
     form.ProcessCommandLine(args);

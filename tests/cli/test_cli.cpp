@@ -5,18 +5,26 @@
 #include "messages/str.h"
 #include "testwav.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -463,4 +471,249 @@ TEST_F(CliTest, TwoRunsAtOnceNeverReplaceEachOthersFiles) {
       }
     }
   }
+}
+
+// The APE plug-in keeps a settings file of its own, which only the user's change in its dialog
+// writes: neither a dry run nor a conversion through it makes the file, its folder or a new copy
+// of an existing file.
+TEST_F(CliTest, RunsThroughThePluginLeaveItsSettingsFileAlone) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUARROW_TESTDATA_DIR "/ape/real-3990-3s.ape"),
+                          in_ + "/album/a.ape"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(
+      in_ + "/album/a.cue", "TITLE \"猿\"\nFILE \"a.ape\" WAVE\n"
+                            "  TRACK 01 AUDIO\n    TITLE \"一\"\n    INDEX 01 00:00:00\n"));
+  const QString config = root_.filePath("config");
+  const QString iniDir = config + "/Kelmora/quarrow";
+  const QString apeIni = iniDir + "/kplape.ini";
+  QDir().mkpath(config);
+  const auto run = [&](const QStringList &extra) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Common() << extra);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString()
+                               << p.readAllStandardError().toStdString();
+    // The plug-in was there to read the image: the sheet got as far as its tracks.
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("01 一.mp3"));
+  };
+  for (const QStringList &extra : {QStringList{"--dry-run"}, QStringList{}}) {
+    run(extra);
+    EXPECT_TRUE(QDir(config).isEmpty()) << extra.join(' ').toStdString();
+  }
+  // An existing file is not rewritten either (it would lose the odd spacing and the comment).
+  QDir().mkpath(iniDir);
+  const QByteArray stored = "; mine\n[System]\nCompressionLevel = 7\n";
+  ASSERT_TRUE(testsupport::WriteFileBytes(apeIni, stored));
+  const QDateTime old = QDateTime::currentDateTime().addDays(-1);
+  {
+    QFile f(apeIni);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  for (const QStringList &extra : {QStringList{"--dry-run"}, QStringList{}}) {
+    run(extra);
+    QFile f(apeIni);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), stored) << extra.join(' ').toStdString();
+    EXPECT_LT(std::llabs(QFileInfo(apeIni).lastModified().msecsTo(old)), 1000)
+        << extra.join(' ').toStdString();
+    EXPECT_EQ(QDir(iniDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"kplape.ini"});
+  }
+}
+
+// A sheet of more than 99 tracks: track 100 is converted, logged and saved like any other.
+TEST_F(CliTest, TrackOneHundredIsLoggedAndSavedLikeAnyOther) {
+  constexpr int kTracks = 100;
+  constexpr int kCdFramesPerTrack = 15; // 0.2 s each
+  QByteArray cue = "PERFORMER \"Many\"\nTITLE \"Long\"\nFILE \"a.wav\" WAVE\n";
+  for (int i = 0; i < kTracks; ++i) {
+    const int at = i * kCdFramesPerTrack;
+    cue += QStringLiteral("  TRACK %1 AUDIO\n    TITLE \"t%1\"\n    INDEX 01 %2:%3:%4\n")
+               .arg(i + 1, 2, 10, QLatin1Char('0'))
+               .arg(at / 75 / 60, 2, 10, QLatin1Char('0'))
+               .arg(at / 75 % 60, 2, 10, QLatin1Char('0'))
+               .arg(at % 75, 2, 10, QLatin1Char('0'))
+               .toUtf8();
+  }
+  ASSERT_TRUE(testsupport::WriteFileBytes(in_ + "/album/a.cue", cue));
+  ASSERT_TRUE(testsupport::WriteTestWav(in_ + "/album/a.wav", kTracks * kCdFramesPerTrack * 588));
+  const QString logDir = root_.filePath("logs");
+  QDir().mkpath(logDir);
+  testsupport::WriteFileBytes(ini_, ("[Log]\nLogAutoSave=1\nLogDirName=" + logDir + "\n").toUtf8());
+  QString out, err;
+  EXPECT_EQ(Run(Common() << "--jobs"
+                         << "2",
+                &out, &err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(Outputs().size(), kTracks);
+  EXPECT_TRUE(Outputs().contains("100 t100.mp3"));
+  EXPECT_TRUE(out.contains(str::Format(str::_log_s_MP3FileName, {"100 t100.mp3"})))
+      << out.toStdString();
+  const QStringList logs = QDir(logDir).entryList({"log*.xml"}, QDir::Files);
+  ASSERT_EQ(logs.size(), 1);
+  QFile xml(logDir + u'/' + logs.value(0));
+  ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+  const QString saved = QString::fromLatin1(xml.readAll());
+  // Every track has its element, the last with its own lines under it.
+  EXPECT_EQ(saved.count(QRegularExpression(QStringLiteral("<Track TrackNo=\"[0-9]+\""))), kTracks);
+  const qsizetype last = saved.indexOf(QStringLiteral("<Track TrackNo=\"100\""));
+  ASSERT_GE(last, 0) << saved.toStdString();
+  EXPECT_GT(saved.indexOf(QStringLiteral("100 t100.mp3</log>"), last), last);
+}
+
+namespace {
+
+QStringList RunFolders(const QString &dir) {
+  return QDir(dir).entryList({"quarrow-*", ".quarrow-*"},
+                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// Polls until done() holds or about a minute has passed.
+bool PollUntil(const std::function<bool()> &done) {
+  for (int i = 0; i < 600; ++i) {
+    if (done()) {
+      return true;
+    }
+    QThread::msleep(100);
+  }
+  return done();
+}
+
+} // namespace
+
+// A run killed with SIGKILL in the middle of a track leaves its working folder with the partial
+// MP3 in it, in $TMPDIR or, where that is unusable, hidden in the album's folder. The next run
+// removes it, says so in its log, and converts as usual.
+TEST_F(CliTest, TheNextRunRemovesTheFolderOfARunKilledMidTrack) {
+  MakeAlbum(60);
+  QFile blocker(root_.filePath("not-a-dir"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString tmp = root_.filePath("tmp");
+  QDir().mkpath(tmp);
+  struct Case {
+    QString tmpdir; // $TMPDIR of both runs
+    QString leftIn; // where the killed run's folder is
+  } cases[] = {
+      {tmp, tmp},
+      {root_.filePath("not-a-dir/tmp"), out_ + "/album"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.leftIn.toStdString());
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", c.tmpdir);
+    QProcess killed;
+    killed.setProcessEnvironment(env);
+    killed.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Common());
+    ASSERT_TRUE(killed.waitForStarted());
+    const qint64 pid = killed.processId();
+    // Killed once lame has begun writing track 1 into the run's folder.
+    ASSERT_TRUE(PollUntil([&] {
+      const QStringList folders = RunFolders(c.leftIn);
+      return folders.size() == 1 && QDir(c.leftIn + u'/' + folders[0]).count() > 3;
+    }));
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    const QStringList left = RunFolders(c.leftIn);
+    ASSERT_EQ(left.size(), 1);
+    const QString leftPath = c.leftIn + u'/' + left[0];
+    EXPECT_TRUE(QFileInfo::exists(leftPath + "/owner"));
+
+    QProcess next;
+    next.setProcessEnvironment(env);
+    next.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Common());
+    ASSERT_TRUE(next.waitForFinished(120000));
+    const QString out = QString::fromUtf8(next.readAllStandardOutput());
+    EXPECT_EQ(next.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(str::Format(str::_log_ds_StaleTempDirRemoved, {pid, leftPath})))
+        << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(leftPath));
+    EXPECT_TRUE(RunFolders(c.leftIn).isEmpty());
+    EXPECT_TRUE(RunFolders(tmp).isEmpty());
+  }
+}
+
+// Two runs at once with one $TMPDIR: the second one's sweep never takes the first one's folder,
+// and both convert everything.
+TEST_F(CliTest, ALiveRunsFolderIsNeverRemovedByAnotherRun) {
+  MakeAlbum(3);
+  const QString tmp = root_.filePath("tmp");
+  QDir().mkpath(tmp);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", tmp);
+  // The first run's lame is the real one, held open after each track so the run lasts.
+  const QString lame = root_.filePath("lame-then-wait");
+  ASSERT_TRUE(
+      testsupport::WriteFileBytes(lame, "#!/bin/sh\n/usr/bin/lame \"$@\" && exec sleep 15\n"));
+  QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QStringList firstArgs = Common();
+  firstArgs.last() = lame;
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), firstArgs);
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(PollUntil([&] { return RunFolders(tmp).size() == 1; }));
+  const QString live = tmp + u'/' + RunFolders(tmp)[0];
+
+  const QString in2 = root_.filePath("in2"), out2 = root_.filePath("out2");
+  QDir().mkpath(in2 + "/other");
+  QDir().mkpath(out2);
+  ASSERT_TRUE(QFile::copy(in_ + "/album/a.cue", in2 + "/other/a.cue"));
+  ASSERT_TRUE(QFile::copy(in_ + "/album/a.wav", in2 + "/other/a.wav"));
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
+               {"--ini", ini_, "--output-home", out2, "--dir", in2, "--lame", "/usr/bin/lame"});
+  ASSERT_TRUE(second.waitForFinished(120000));
+  const QString secondOut = QString::fromUtf8(second.readAllStandardOutput());
+  EXPECT_EQ(second.exitCode(), 0) << secondOut.toStdString();
+  EXPECT_FALSE(secondOut.contains(str::_log_ds_StaleTempDirRemoved.left(8)))
+      << secondOut.toStdString();
+  EXPECT_EQ(QDir(out2 + "/other").entryList(QDir::Files).size(), 2);
+  EXPECT_TRUE(QFileInfo::exists(live + "/owner")) << "the first run's folder is still there";
+  EXPECT_TRUE(first.state() == QProcess::Running) << "the first run lasted long enough";
+
+  ASSERT_TRUE(first.waitForFinished(120000));
+  EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
+  EXPECT_EQ(Outputs(), (QStringList{"01 一.mp3", "02 二.mp3"}));
+  EXPECT_TRUE(RunFolders(tmp).isEmpty());
+}
+
+// The log saved at the end into a folder on a full disk: the failure is said, the exit code
+// says it, and "ログを保存した" never appears. Needs a small tmpfs, so only where the test may
+// mount one (the file-size-limit test of the log file runs everywhere).
+TEST_F(CliTest, ALogThatCannotBeSavedIsReportedAsSuch) {
+  MakeAlbum(2);
+  const QString logDir = root_.filePath("full");
+  QDir().mkpath(logDir);
+  const QByteArray target = QFile::encodeName(logDir);
+  if (mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    QByteArray Target;
+    ~Unmount() { umount2(Target.constData(), MNT_DETACH); }
+  } unmount{target};
+  {
+    QFile filler(logDir + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(1024, 'x')) == 1024) {
+    }
+    while (filler.write("x", 1) == 1) {
+    }
+  }
+  testsupport::WriteFileBytes(ini_, ("[Log]\nLogAutoSave=1\nLogDirName=" + logDir + "\n").toUtf8());
+  QString out, err;
+  EXPECT_EQ(Run(Common(), &out, &err), 1);
+  EXPECT_EQ(Outputs(), (QStringList{"01 一.mp3", "02 二.mp3"}));
+  EXPECT_TRUE(err.contains(str::_err_fail_to_logsave)) << err.toStdString();
+  EXPECT_FALSE(out.contains(str::_msg_s_CliLogSaved.left(6))) << out.toStdString();
+  EXPECT_EQ(QDir(logDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"filler"});
 }

@@ -151,6 +151,30 @@ std::vector<TEncodingCase> EncodingCases() {
        "windows-1252", "windows-1252", "Ré");
   made("CP1251: Russian", Sheet(U("Кино"), U("Группа крови"), disc, {U("Спокойная ночь")}),
        "windows-1251", "windows-1251", "Группа крови");
+  // Short sheets whose few letters the bytes alone give to another code page: the image their
+  // FILE line names beside the sheet decides, whichever candidate that takes.
+  auto beside = [&cases](const char *name, const QString &text, const char *encoding,
+                         const char *title, const QString &audio) {
+    cases.push_back({U(name), Encode(text, encoding), QLatin1String(encoding), U(title), audio});
+  };
+  beside("CP1251: short, its image named in Russian",
+         Sheet(U("Ария"), U("Герой"), U("Ария.wav"), {U("Улица")}), "windows-1251", "Герой",
+         U("Ария.wav"));
+  beside("CP1251: one word", Sheet(U("Кино"), U("Звезда"), U("Кино - Звезда.wav"), {U("Intro")}),
+         "windows-1251", "Звезда", U("Кино - Звезда.wav"));
+  beside("CP1250: Slovak letters in the image's name",
+         Sheet(U("Žbirka"), U("Ťažké srdce"), U("Žbirka - Ťažké srdce.wav"), {U("Lásko")}),
+         "windows-1250", "Ťažké srdce", U("Žbirka - Ťažké srdce.wav"));
+  beside("CP1250: short, ť and Ž", Sheet(U("Elán"), U("Ťahák"), U("Ťahák.wav"), {U("Žiletky")}),
+         "windows-1250", "Ťahák", U("Ťahák.wav"));
+  beside("CP1250: one name", Sheet(U("Meky Žbirka"), U("Zlatý"), U("Žbirka.wav"), {U("Lásko")}),
+         "windows-1250", "Zlatý", U("Žbirka.wav"));
+  beside("CP1250: Czech letters",
+         Sheet(U("Kryl"), U("Bratříčku, zavírej vrátka"), U("Kryl - Bratříček.wav"), {U("Píseň")}),
+         "windows-1250", "Bratříčku, zavírej vrátka", U("Kryl - Bratříček.wav"));
+  beside("CP1250: Polish letters",
+         Sheet(U("Niemen"), U("Dziwny jest ten świat"), U("Niemen - Świat.wav"), {U("Łódź")}),
+         "windows-1250", "Dziwny jest ten świat", U("Niemen - Świat.wav"));
   return cases;
 }
 
@@ -163,6 +187,9 @@ TEST(CueText, EveryKnownSheetDecodesToItsTitle) {
     ASSERT_FALSE(c.bytes.isEmpty()) << c.name.toStdString();
     const QString cue = dir.filePath(QStringLiteral("case%1.cue").arg(total));
     ASSERT_TRUE(testsupport::WriteFileBytes(cue, c.bytes));
+    if (!c.audio.isEmpty()) {
+      ASSERT_TRUE(testsupport::WriteTestWav(dir.filePath(c.audio), 100));
+    }
     QStringList lines;
     QByteArray encoding;
     ASSERT_TRUE(ReadCueSheetText(cue, {}, lines, &encoding)) << c.name.toStdString();

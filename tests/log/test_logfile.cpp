@@ -10,9 +10,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,3 +253,122 @@ TEST(LogFileName, EndTimeWithFourDigitYearAnd24Hours) {
 }
 
 } // namespace
+
+// A track past 99 is saved like any other: its own "Track" element with its number and lines.
+TEST_F(LogFile, TracksPastNinetyNineAreSavedLikeAnyOther) {
+  TLogNode *file = tree.AddFile("long.cue");
+  for (int n : {99, 100, 101}) {
+    tree.SetTrackCaption(file, n, QString::number(n) + ".mp3");
+    tree.AddLog(file, n, 0, U("出力ファイル名 : ") + QString::number(n) + ".mp3");
+    tree.SetTrackResult(file, n, n != 101);
+  }
+  tree.SetFileState(file, LogImageConverted);
+  const QString path = SaveLog(tree, dir.path());
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_EQ(ReadWithPython(path), QJsonDocument::fromJson(U(R"(
+    ["Files", {}, "", [["File", {"state": "処理済"}, "long.cue", [
+      ["Track", {"TrackNo": "99", "State": "成功"}, "トラック 99 : 99.mp3",
+        [["log", {}, "出力ファイル名 : 99.mp3", []]]],
+      ["Track", {"TrackNo": "100", "State": "成功"}, "トラック 100 : 100.mp3",
+        [["log", {}, "出力ファイル名 : 100.mp3", []]]],
+      ["Track", {"TrackNo": "101", "State": "失敗"}, "トラック 101 : 101.mp3",
+        [["log", {}, "出力ファイル名 : 101.mp3", []]]]]]]])")
+                                                              .toUtf8()));
+}
+
+namespace {
+
+// What SaveLog did in a child process whose writes fail beyond maxFileSize bytes (the file-size
+// limit, SIGXFSZ ignored: each write past it fails with EFBIG as one on a full disk fails with
+// ENOSPC): 0 saved, 1 raised _err_fail_to_logsave, 2 raised another message, 3 anything else.
+int SaveInLimitedChild(const TLogTree &tree, const QString &dir, rlim_t maxFileSize) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{maxFileSize, maxFileSize};
+    int code = 3;
+    if (setrlimit(RLIMIT_FSIZE, &limit) == 0) {
+      try {
+        SaveLog(tree, dir);
+        code = 0;
+      } catch (const TError &e) {
+        code = e.Message == str::_err_fail_to_logsave ? 1 : 2;
+      } catch (...) {
+      }
+    }
+    _exit(code);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+// Grows the run's log until its document is at least size bytes.
+void GrowLog(TLogTree &tree, qsizetype size) {
+  for (int i = 0; LogDocumentBytes(tree).size() < size; ++i)
+    tree.AddLog(tree.Item(0), 1, 0, U("追加の行 ") + QString::number(i));
+}
+
+} // namespace
+
+// A write that fails part-way keeps the log saved before, byte for byte, leaves no temporary
+// file, and raises the message; the save after it, with room again, succeeds. The document is
+// smaller than a stdio buffer, so a failure only the final flush sees is caught too.
+TEST_F(LogFile, AWriteThatFailsKeepsTheFileSavedBefore) {
+  FillRun();
+  const QString path = SaveLog(tree, dir.path());
+  const QByteArray before = ReadBytes(path);
+  ASSERT_FALSE(before.isEmpty());
+  GrowLog(tree, 3000);
+  const qsizetype grown = LogDocumentBytes(tree).size();
+  ASSERT_LT(grown, 8192);
+  for (rlim_t limit : {rlim_t(0), rlim_t(1024), rlim_t(grown - 1)}) {
+    EXPECT_EQ(SaveInLimitedChild(tree, dir.path(), limit), 1) << limit;
+    EXPECT_TRUE(ReadBytes(path) == before) << limit << ": " << ReadBytes(path).size() << " bytes";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QFileInfo(path).fileName()}))
+        << limit;
+  }
+  EXPECT_EQ(SaveInLimitedChild(tree, dir.path(), rlim_t(grown)), 0);
+  EXPECT_TRUE(ReadBytes(path) == LogDocumentBytes(tree));
+}
+
+// The same on a file system that is really full: a small tmpfs mounted for the test (only
+// where the test may mount one).
+TEST_F(LogFile, AFullDiskKeepsTheFileSavedBefore) {
+  const QString mountPoint = dir.filePath("full");
+  ASSERT_TRUE(QDir().mkpath(mountPoint));
+  const QByteArray target = QFile::encodeName(mountPoint);
+  if (mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                 << "); the file-size limit test covers the failing write";
+  struct Unmount {
+    QByteArray Target;
+    ~Unmount() { umount2(Target.constData(), MNT_DETACH); }
+  } unmount{target};
+
+  FillRun();
+  const QString path = SaveLog(tree, mountPoint);
+  const QByteArray before = ReadBytes(path);
+  // Fill the disk to the last byte.
+  {
+    QFile filler(mountPoint + "/filler");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    while (filler.write("x", 1) == 1) {
+    }
+  }
+  GrowLog(tree, 3000);
+  try {
+    SaveLog(tree, mountPoint);
+    ADD_FAILURE() << "saved on a full disk";
+  } catch (const TError &e) {
+    EXPECT_EQ(e.Message, str::_err_fail_to_logsave);
+  }
+  EXPECT_TRUE(ReadBytes(path) == before) << ReadBytes(path).size() << " bytes";
+  EXPECT_EQ(QDir(mountPoint).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"filler", QFileInfo(path).fileName()}));
+}

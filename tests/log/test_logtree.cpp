@@ -95,16 +95,23 @@ TEST_F(LogTree, TrackNodesStayInTrackOrderWithTheInformationNodeFirst) {
   tree.AddLog(file, 3, 0, "three");
   tree.AddLog(file, 0, 0, "sheet");
   tree.AddLog(file, 12, 0, "twelve again");
-  tree.AddLog(file, 99, 0, "last");
-  EXPECT_EQ(ChildTexts(file), QStringList({U("Cueファイル情報"), U("トラック 03"), U("トラック 12"),
-                                           U("トラック 99")}));
-  const int data[] = {0, 3, 12, 99};
-  for (int i = 0; i < 4; ++i) {
+  tree.AddLog(file, 99, 0, "ninety-nine");
+  // A sheet may count past 99: such tracks are logged like any other, in number order.
+  tree.AddLog(file, 120, 0, "hundred and twenty");
+  tree.AddLog(file, 100, 0, "hundred");
+  EXPECT_EQ(ChildTexts(file),
+            QStringList({U("Cueファイル情報"), U("トラック 03"), U("トラック 12"), U("トラック 99"),
+                         U("トラック 100"), U("トラック 120")}));
+  const int data[] = {0, 3, 12, 99, 100, 120};
+  for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(file->Item(i)->Data(), data[i]);
     EXPECT_EQ(file->Item(i)->Level(), 1);
     EXPECT_EQ(file->Item(i)->StateIndex(), i == 0 ? LogImageNone : LogImageTrackPending);
   }
   EXPECT_EQ(ChildTexts(file->Item(2)), QStringList({"twelve", "twelve again"}));
+  EXPECT_EQ(ChildTexts(file->Item(4)), QStringList({"hundred"}));
+  tree.SetTrackCaption(file, 100, "100 last.mp3");
+  EXPECT_EQ(file->Item(4)->Text(), U("トラック 100 : 100 last.mp3"));
   EXPECT_EQ(file->Item(2)->Item(0)->Level(), 2);
   EXPECT_TRUE(file->Expanded());
 }
@@ -146,7 +153,7 @@ TEST_F(LogTree, NothingIsAddedForAnUnknownPlace) {
   };
   const Case cases[] = {
       {nullptr, 1, 0}, {foreign, 1, 0}, {track, 1, 0}, {file, -1, 0},
-      {file, 100, 0},  {file, 2, 1},    {file, 2, 6},  {file, 2, -1},
+      {file, -100, 0}, {file, 2, 1},    {file, 2, 6},  {file, 2, -1},
   };
   for (const Case &c : cases)
     EXPECT_EQ(tree.AddLog(c.fileNode, c.track, c.category, "x"), nullptr)

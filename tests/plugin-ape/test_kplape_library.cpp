@@ -132,18 +132,17 @@ TEST_F(KplApeLibrary, WritesWithTheStoredCompressionLevel) {
   const struct {
     const char *stored; // null: no settings file
     int value;
-    int savedBack;
   } cases[] = {
-      {"[System]\nCompressionLevel=0\n", 1000, 0},
-      {"[System]\nCompressionLevel=1\n", 2000, 1},
-      {"[System]\nCompressionLevel=2\n", 3000, 2},
-      {"[System]\nCompressionLevel=3\n", 4000, 3},
-      {"[System]\nCompressionLevel=4\n", 5000, 4},
-      {"[System]\nCompressionLevel=7\n", 5000, 4},
-      {"[System]\nCompressionLevel=-3\n", 1000, 0},
-      {"[Other]\nCompressionLevel=3\n[system]\ncompressionlevel = 3\n", 4000, 3},
-      {"[System]\nCompressionLevel=abc\n", 2000, 1},
-      {nullptr, 2000, 1},
+      {"[System]\nCompressionLevel=0\n", 1000},
+      {"[System]\nCompressionLevel=1\n", 2000},
+      {"[System]\nCompressionLevel=2\n", 3000},
+      {"[System]\nCompressionLevel=3\n", 4000},
+      {"[System]\nCompressionLevel=4\n", 5000},
+      {"[System]\nCompressionLevel=7\n", 5000},
+      {"[System]\nCompressionLevel=-3\n", 1000},
+      {"[Other]\nCompressionLevel=3\n[system]\ncompressionlevel = 3\n", 4000},
+      {"[System]\nCompressionLevel=abc\n", 2000},
+      {nullptr, 2000},
   };
   for (const auto &c : cases) {
     const QString what = c.stored ? QString::fromLatin1(c.stored) : QStringLiteral("(no file)");
@@ -159,11 +158,11 @@ TEST_F(KplApeLibrary, WritesWithTheStoredCompressionLevel) {
       EXPECT_EQ(plugin.CloseStream(h), 1);
       EXPECT_EQ(WrittenLevel(Out("level.ape")), c.value) << what.toStdString();
     }
-    // Unloading writes the level back into section System.
-    const QByteArray saved = ReadFile(TestSettingsFile());
-    EXPECT_TRUE(saved.contains("CompressionLevel=" + QByteArray::number(c.savedBack)) ||
-                saved.contains("compressionlevel=" + QByteArray::number(c.savedBack)))
-        << what.toStdString() << " -> " << saved.toStdString();
+    // The user changed nothing: unloading leaves the file as it was, or missing.
+    EXPECT_EQ(QFile::exists(TestSettingsFile()), c.stored != nullptr) << what.toStdString();
+    if (c.stored) {
+      EXPECT_EQ(ReadFile(TestSettingsFile()), QByteArray(c.stored)) << what.toStdString();
+    }
   }
 }
 
@@ -224,6 +223,49 @@ TEST_F(KplApeLibrary, DialogChangesTheLevelOnlyWithOK) {
 
   plugin.Unload();
   EXPECT_TRUE(ReadFile(TestSettingsFile()).contains("CompressionLevel=0"));
+}
+
+// Only a level the user changed in the dialog is written, when the plug-in is unloaded: loading
+// makes neither the file nor its folder, and OK on the level already set changes nothing.
+TEST_F(KplApeLibrary, WritesTheSettingsFileOnlyWhenTheUserChangedTheLevel) {
+  const QString folder = QFileInfo(TestSettingsFile()).absolutePath();
+  QDir(folder).removeRecursively();
+  const auto pressOk = [](int position) {
+    OnDialog([position](QWidget *dialog) {
+      dialog->findChild<QSlider *>("FCompressionLevel")->setValue(position);
+      dialog->findChild<QPushButton *>("btnOK")->click();
+    });
+  };
+  {
+    TKplApe plugin(Fake("ok"));
+    ASSERT_TRUE(plugin.Loaded());
+    pressOk(1); // the default, unchanged
+    plugin.ConfigDlg(nullptr);
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing changed, nothing made";
+
+  {
+    TKplApe plugin(Fake("ok"));
+    ASSERT_TRUE(plugin.Loaded());
+    pressOk(3);
+    plugin.ConfigDlg(nullptr);
+    EXPECT_FALSE(QFile::exists(TestSettingsFile())) << "written when the plug-in is unloaded";
+  }
+  EXPECT_EQ(ReadFile(TestSettingsFile()), QByteArray("[System]\r\nCompressionLevel=3\r\n"));
+
+  const QByteArray stored = "; kept\r\n[System]\r\nCompressionLevel = 3\r\n";
+  WriteFile(TestSettingsFile(), stored);
+  {
+    TKplApe plugin(Fake("ok"));
+    ASSERT_TRUE(plugin.Loaded());
+    pressOk(4);
+    plugin.ConfigDlg(nullptr);
+    pressOk(3); // and back: the level is the stored one again
+    plugin.ConfigDlg(nullptr);
+  }
+  // Changed and changed back: written, with the rest of the file kept.
+  EXPECT_EQ(ReadFile(TestSettingsFile()),
+            QByteArray("; kept\r\n[System]\r\nCompressionLevel=3\r\n"));
 }
 
 TEST_F(KplApeLibrary, RefusesToLoadWhenTheSettingsFolderCannotBeMade) {

@@ -15,6 +15,7 @@
 #include "ui/droppanel.h"
 #include "ui/formmain.h"
 #include "ui/formreceiver.h"
+#include "ui/quitsignals.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,9 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +309,81 @@ TEST_F(RunTest, WithoutShutdownOnlyTheBeepAndACancelledQuestionPowersNothingOff)
   ASSERT_TRUE(WaitUntil([&] { return answers_.ShutdownQuestions == 1 && !form.Running(); }));
   QApplication::processEvents();
   EXPECT_EQ(system_.Calls, QStringList({"beep"}));
+}
+
+// SIGTERM and SIGHUP during a run, through the handler the program installs: the run breaks
+// with its encoder ended at once, the log is saved as at every end, nothing beeps or asks about
+// a shutdown, and the window closes; no temporary folder and no half-made file stays behind.
+TEST_F(RunTest, TermAndHangUpSignalsBreakTheRunAndCloseTheWindow) {
+  const QString lame = dir_.filePath(QStringLiteral("lame-then-wait"));
+  {
+    QFile script(lame);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n/usr/bin/lame \"$@\" && exec sleep 30\n");
+  }
+  QFile::setPermissions(lame, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const QString tmp = dir_.filePath(QStringLiteral("tmp%1").arg(signal));
+    QDir().mkpath(tmp);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    QDir(dir_.filePath(QStringLiteral("out"))).removeRecursively();
+    QDir().mkpath(dir_.filePath(QStringLiteral("out")));
+    QDir(dir_.filePath(QStringLiteral("logs"))).removeRecursively();
+    QDir().mkpath(dir_.filePath(QStringLiteral("logs")));
+    system_.Calls.clear();
+    answers_.ShutdownQuestions = 0;
+    {
+      TFormMain form(system_);
+      TQuitSignals quitSignals([&form](int) { form.QuitBySignal(); });
+      ASSERT_TRUE(quitSignals.Installed());
+      form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+      form.ProcessCommandLine(
+          QStringList{"/F:" + dir_.filePath(QStringLiteral("in/album/album.cue"))} +
+          store_.IniArgs());
+      Configure();
+      {
+        // The real lame, held open for a while after each track so that the signal surely
+        // comes while an encoder runs.
+        TSettingsWriteGuard guard(Settings().Lock());
+        Settings().LamePath = lame;
+      }
+      form.UpdateActions();
+      form.show();
+      form.chkShutdown->setChecked(true);
+      form.actExecute->trigger();
+      // The run's folder exists and the first track is being encoded into it.
+      ASSERT_TRUE(WaitUntil([&] {
+        const QStringList run = QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return run.size() == 1 && QDir(tmp + u'/' + run[0]).count() > 3;
+      }));
+      ASSERT_TRUE(form.Running());
+      ::kill(::getpid(), signal);
+      ASSERT_TRUE(WaitUntil([&] { return !form.Running() && !form.isVisible(); }, 20000));
+      EXPECT_TRUE(system_.Calls.isEmpty()) << system_.Calls.join(' ').toStdString();
+      EXPECT_EQ(answers_.ShutdownQuestions, 0);
+      const TLogNode *entry = form.Tree.Item(0);
+      bool broke = false;
+      for (int t = 1; t < entry->Count(); ++t)
+        broke = broke || ChildTexts(entry->Item(t)).contains(str::_log_Breaked);
+      EXPECT_TRUE(broke);
+      EXPECT_TRUE(QFile::exists(
+          QDir(dir_.filePath(QStringLiteral("logs"))).filePath(LogFileName(form.Tree.EndTime))));
+    }
+    qputenv("TMPDIR", savedTmp);
+    EXPECT_TRUE(QDir(tmp).isEmpty());
+    QStringList hidden;
+    QDirIterator it(dir_.filePath(QStringLiteral("out")),
+                    QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString name = QFileInfo(it.next()).fileName();
+      if (name.startsWith(u'.'))
+        hidden << name;
+    }
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+  }
 }
 
 TEST_F(RunTest, DialogSettingsSurviveARestartAndReachLame) {
