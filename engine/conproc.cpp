@@ -4,6 +4,7 @@
 #include "coordinator/acclist.h"
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
@@ -90,6 +91,7 @@ void CopyProcess::run() {
 void CopyProcess::Execute() {
   const int trackCount = CueSheet->Count();
   Log(0, 0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
+  Log(0, 0, str::Format(str::_log_s_WaveFormat, {WaveFormatText(CueSheet->Format)}));
   OpenProgress();
   try {
     bool tagging;
@@ -302,6 +304,13 @@ bool CopyProcess::FinishTrackRead(TTrackWork &work, TCrc32Base *crc, bool audioE
 
 void CopyProcess::CheckCRC() {
   if (!Crc) {
+    return;
+  }
+  // The ripper's CRC is one of CD audio; for any other image a comparison would only mislead.
+  if (!IsCdAudioFormat(CueSheet->Format)) {
+    Log(0, 0,
+        str::Format(str::_log_ss_CueFileInfoCRC_NotApplicable,
+                    {str::_log_CueFileInfoCRC_CheckNA, WaveFormatText(CueSheet->Format)}));
     return;
   }
   const QString mode = Crc->Mode() == TCrc32EAC::ModeZeroSkipLR  ? str::_log_CueFileInfoCRCModeZSLR

@@ -61,7 +61,8 @@ inline QByteArray TonePcm(const WaveStreamFormat &format, int frames, std::uint3
 // A canonical WAV file of those frames.
 inline QByteArray WavFile(const WaveStreamFormat &format, const QByteArray &frames) {
   return BuildWav(
-      {{"fmt ", FmtBody(1, format.channels, format.samplesPerSec, format.bitsPerSample)},
+      {{"fmt ", FmtBody(format.formatTag, format.channels, format.samplesPerSec,
+                        format.bitsPerSample)},
        {"data", frames}});
 }
 
