@@ -240,7 +240,8 @@ int TCueReader::ReadAlbum() {
         LineError(str::_err_ds_SyntaxError, 0, i);
         return -1;
       }
-      if (!wide_ && !is(t[2], "WAVE"))
+      // Inside an image the line stands for the image, whatever type it gives.
+      if (!wide_ && !embedded_ && !is(t[2], "WAVE"))
         return -1;
       sheet_.FileRead = true;
       if (!AddFile(t, 0, i))

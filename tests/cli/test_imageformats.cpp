@@ -137,12 +137,13 @@ protected:
     return in_ + u'/' + name + u'/';
   }
 
-  int RunCli(QString *out) {
+  int RunCli(QString *out, const QStringList &more = {}) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
-            {"--ini", ini_, "--output-home", out_, "--dir", in_, "--lame", "/usr/bin/lame",
-             "--verbose"});
+            QStringList{"--ini", ini_, "--output-home", out_, "--dir", in_, "--lame",
+                        "/usr/bin/lame", "--verbose"} +
+                more);
     EXPECT_TRUE(p.waitForFinished(600000));
     *out = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -252,7 +253,20 @@ TEST_F(ImageFormats, SheetsInsideImagesConvertLikeCueFiles) {
   other.replace("\"一\"", "\"壱\"");
   ASSERT_TRUE(testsupport::WriteFileBytes(in_ + "/both/a.cue", other));
 
+  // The dry run lists them, with the image's format and where each sheet came from.
   QString out;
+  ASSERT_EQ(RunCli(&out, {"--dry-run"}), 0) << out.toStdString();
+  const QString format = QStringLiteral("48000 Hz / 24 bit / 2 ch");
+  for (const QString &shown :
+       {format, format + " / " + str::_txt_CueSourceFlacComment,
+        format + " / " + str::_txt_CueSourceFlacBlock, format + " / " + str::_txt_CueSourceApeTag})
+    EXPECT_TRUE(out.contains(str::Format(str::_log_s_WaveFormat, {shown}))) << out.toStdString();
+  for (const char *entry : {"block/image.flac", "comment/image.flac", "apetag/image.wv",
+                            "flaccue/a.cue", "wvcue/a.cue", "both/a.cue"})
+    EXPECT_TRUE(out.contains(QLatin1String(entry))) << entry;
+  EXPECT_FALSE(out.contains(QLatin1String("both/image.flac"))) << "the .cue file beside it wins";
+  EXPECT_TRUE(Outputs("block").isEmpty()) << "a dry run makes nothing";
+
   ASSERT_EQ(RunCli(&out), 0) << out.toStdString();
   const QStringList titled{"01 一.mp3", "02 二.mp3", "03 三.mp3"};
   EXPECT_EQ(Outputs("flaccue"), titled);

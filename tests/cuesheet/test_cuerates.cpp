@@ -155,6 +155,19 @@ TEST_F(EmbeddedCue, FlacCuesheetComment) {
             "48000 Hz / 24 bit / 2 ch / " + str::_txt_CueSourceFlacComment);
 }
 
+// Inside an image the FILE line means the image whatever type it gives, in the narrow dialect too.
+TEST_F(EmbeddedCue, FileTypeOfAnEmbeddedSheetDoesNotMatter) {
+  QByteArray text(kSheet);
+  text.replace("\"recording.wav\" WAVE", "\"recording.flac\" FLAC");
+  ASSERT_TRUE(testsupport::WriteFileBytes(sheetFile, text));
+  const QString image = Path(QStringLiteral("typed.flac"));
+  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "--tag-from-file=CUESHEET=" + sheetFile,
+                                           wav, "-o", image}));
+  settings->CueDialect = 0;
+  ASSERT_EQ(LoadImage(image, coFlacComment), QString()) << Errors().join("\n").toStdString();
+  EXPECT_EQ(Positions(), expected);
+}
+
 // Only the binary block: the tracks at its exact positions, titled by their numbers, the album
 // named from the Vorbis comments.
 TEST_F(EmbeddedCue, FlacCuesheetBlockOnly) {
