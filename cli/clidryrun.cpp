@@ -137,7 +137,8 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       }
       plannedFiles_.append(mp3Path);
       cue.Files.append(mp3Path);
-      cue.AudioSeconds += SamplesToSeconds(TrackFrameCount(TrackAudio(sheet, i)), sheet.SampleRate());
+      cue.AudioSeconds +=
+          SamplesToSeconds(TrackFrameCount(TrackAudio(sheet, i)), sheet.SampleRate());
     }
     receiver_.SetFileState(node, FileStateConverted);
   } catch (const std::exception &e) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The first value of the first line under node that fills fmt.
 QString LineValue(const TLogNode &node, const QString &fmt) {
   for (int i = 0; i < node.Count(); ++i) {

@@ -477,8 +477,7 @@ void TCueReader::ReadAudioLength() {
       firstFormat = stream->Format;
       sheet_.Format = stream->Format;
       PlacePositions(firstFormat.samplesPerSec);
-    }
-    else if (!SameWaveFormat(firstFormat, stream->Format))
+    } else if (!SameWaveFormat(firstFormat, stream->Format))
       throw TError(
           str::Format(str::_err_s_WaveFormatDiffers, {QFileInfo(file.FileName).fileName()}));
     const int sampleCount = stream->SampleCount;

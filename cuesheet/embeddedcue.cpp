@@ -98,7 +98,8 @@ bool TakeBlock(const QString &fileName, const FLAC__StreamMetadata *sheet,
       continue;
     ++number;
     lines << str::Format(QStringLiteral("TRACK %02d AUDIO"), {number})
-          << QStringLiteral("  TITLE ") + Quoted(str::Format(str::_txt_d_CueBlockTrackTitle, {number}));
+          << QStringLiteral("  TITLE ") +
+                 Quoted(str::Format(str::_txt_d_CueBlockTrackTitle, {number}));
     const QString isrc = QString::fromLatin1(track.isrc).trimmed();
     if (!isrc.isEmpty())
       lines << QStringLiteral("  ISRC ") + isrc;

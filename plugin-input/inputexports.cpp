@@ -93,9 +93,8 @@ bool IsDeliverable(const TInputStream &stream) {
   const WaveStreamFormat &f = stream.Format();
   const bool kind = f.formatTag == WAVESTREAM_FORMAT_PCM ||
                     (f.formatTag == WAVESTREAM_FORMAT_FLOAT && f.bitsPerSample == 32);
-  return kind && f.size == WAVESTREAM_FORMAT_SIZE &&
-         f.channels > 0 && f.samplesPerSec > 0 && f.bitsPerSample % 8 == 0 &&
-         f.bitsPerSample >= 8 && f.bitsPerSample <= 32 &&
+  return kind && f.size == WAVESTREAM_FORMAT_SIZE && f.channels > 0 && f.samplesPerSec > 0 &&
+         f.bitsPerSample % 8 == 0 && f.bitsPerSample >= 8 && f.bitsPerSample <= 32 &&
          f.bitsPerSample * f.channels == f.blockAlign * 8 &&
          f.avgBytesPerSec == f.samplesPerSec * f.blockAlign && stream.SampleCount() >= 0 &&
          stream.Position() == 0;

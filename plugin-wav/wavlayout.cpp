@@ -29,9 +29,9 @@ bool ReadAt(std::FILE *file, std::uint64_t offset, void *buffer, std::size_t siz
 // Integer samples of 8 to 32 bits, or 32-bit floating-point ones.
 bool HasPcmShape(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
                  std::uint16_t blockAlign, std::uint16_t bits) {
-  if (tag == WAVESTREAM_FORMAT_FLOAT ? bits != 32
-                                     : (tag != WAVESTREAM_FORMAT_PCM ||
-                                        (bits != 8 && bits != 16 && bits != 24 && bits != 32)))
+  if (tag == WAVESTREAM_FORMAT_FLOAT
+          ? bits != 32
+          : (tag != WAVESTREAM_FORMAT_PCM || (bits != 8 && bits != 16 && bits != 24 && bits != 32)))
     return false;
   if (channels == 0 || rate == 0)
     return false;

@@ -1,5 +1,5 @@
-// The layout of a RIFF WAVE file of integer PCM or float samples: where its sample frames are and how they are
-// shaped, as read from its header.
+// The layout of a RIFF WAVE file of integer PCM or float samples: where its sample frames are and
+// how they are shaped, as read from its header.
 #pragma once
 
 #include "plugins/wavestream.h"

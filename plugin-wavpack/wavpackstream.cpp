@@ -73,8 +73,8 @@ bool TWavPackStream::OpenContext() {
   char error[80] = {};
   // The wrapper flag lets the library read the trailing block, where the MD5 is kept; float
   // samples come scaled to the nominal -1.0 to 1.0 whatever exponent the file keeps them at.
-  context_ = WavpackOpenFileInput(fileName_.c_str(), error,
-                                  OPEN_WVC | OPEN_WRAPPER | OPEN_NORMALIZE, 0);
+  context_ =
+      WavpackOpenFileInput(fileName_.c_str(), error, OPEN_WVC | OPEN_WRAPPER | OPEN_NORMALIZE, 0);
   errors_ = 0;
   return context_ != nullptr;
 }

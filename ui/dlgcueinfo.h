@@ -15,7 +15,6 @@ class QTableWidget;
 class QWidget;
 class TCueTrack;
 
-
 // The saved left and top of the window moved so that at least 200 pixels of it stay on a
 // desktop of the given size.
 struct TCueInfoGeometry {

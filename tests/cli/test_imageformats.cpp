@@ -137,13 +137,14 @@ protected:
     return in_ + u'/' + name + u'/';
   }
 
-  int RunCli(QString *out, const QStringList &more = {}) {
+  // Converts (or, with more options, plans) the input folder, or the file given as source.
+  int RunCli(QString *out, const QStringList &more = {}, const QStringList &source = {}) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
-            QStringList{"--ini", ini_, "--output-home", out_, "--dir", in_, "--lame",
-                        "/usr/bin/lame", "--verbose"} +
-                more);
+    p.start(
+        QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
+        QStringList{"--ini", ini_, "--output-home", out_, "--lame", "/usr/bin/lame", "--verbose"} +
+            (source.isEmpty() ? QStringList{"--dir", in_} : source) + more);
     EXPECT_TRUE(p.waitForFinished(600000));
     *out = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -194,8 +195,9 @@ TEST_F(ImageFormats, EveryTrackAsLongAsItsCueTimesAtTheImagesRateWithItsOwnTone)
     SCOPED_TRACE(c.album);
     EXPECT_TRUE(out.contains(str::Format(str::_log_s_WaveFormat, {QString::fromUtf8(c.format)})))
         << out.toStdString();
-    const QString notCd = str::Format(str::_log_ss_CueFileInfoCRC_NotApplicable,
-                                      {str::_log_CueFileInfoCRC_CheckNA, QString::fromUtf8(c.format)});
+    const QString notCd =
+        str::Format(str::_log_ss_CueFileInfoCRC_NotApplicable,
+                    {str::_log_CueFileInfoCRC_CheckNA, QString::fromUtf8(c.format)});
     EXPECT_EQ(out.contains(notCd), !c.cd);
     const QStringList mp3s = Outputs(QLatin1String(c.album));
     ASSERT_EQ(mp3s, (QStringList{"01 一.mp3", "02 二.mp3", "03 三.mp3"}));
@@ -266,6 +268,12 @@ TEST_F(ImageFormats, SheetsInsideImagesConvertLikeCueFiles) {
     EXPECT_TRUE(out.contains(QLatin1String(entry))) << entry;
   EXPECT_FALSE(out.contains(QLatin1String("both/image.flac"))) << "the .cue file beside it wins";
   EXPECT_TRUE(Outputs("block").isEmpty()) << "a dry run makes nothing";
+  // An image given alone is a sheet too.
+  ASSERT_EQ(RunCli(&out, {"--dry-run"}, {"--file", in_ + "/apetag/image.wv"}), 0)
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(
+      str::Format(str::_log_s_WaveFormat, {format + " / " + str::_txt_CueSourceApeTag})))
+      << out.toStdString();
 
   ASSERT_EQ(RunCli(&out), 0) << out.toStdString();
   const QStringList titled{"01 一.mp3", "02 二.mp3", "03 三.mp3"};
@@ -278,8 +286,8 @@ TEST_F(ImageFormats, SheetsInsideImagesConvertLikeCueFiles) {
                              "02 " + str::Format(str::_txt_d_CueBlockTrackTitle, {2}) + ".mp3",
                              "03 " + str::Format(str::_txt_d_CueBlockTrackTitle, {3}) + ".mp3"};
   EXPECT_EQ(Outputs("block"), numbered);
-  for (const QString &source : {str::_txt_CueSourceFlacComment, str::_txt_CueSourceFlacBlock,
-                                str::_txt_CueSourceApeTag}) {
+  for (const QString &source :
+       {str::_txt_CueSourceFlacComment, str::_txt_CueSourceFlacBlock, str::_txt_CueSourceApeTag}) {
     EXPECT_TRUE(out.contains(str::Format(str::_log_s_CueSheetSource, {source})))
         << out.toStdString();
   }

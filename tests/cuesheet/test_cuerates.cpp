@@ -79,7 +79,8 @@ TEST_F(CueRates, PositionsCountAtTheAudiosRate) {
   for (const Case &c : cases) {
     SCOPED_TRACE(Show(c.format));
     WriteImage(QStringLiteral("recording.wav"), c.format, 6);
-    ASSERT_EQ(Load(WriteCue(QString::fromLatin1(kSheet))), QString()) << Errors().join("\n").toStdString();
+    ASSERT_EQ(Load(WriteCue(QString::fromLatin1(kSheet))), QString())
+        << Errors().join("\n").toStdString();
     EXPECT_EQ(Positions(), QLatin1String(c.positions));
     EXPECT_EQ(sheet->SampleRate(), c.format.samplesPerSec);
     EXPECT_TRUE(SameFormat(sheet->Format, c.format));
@@ -93,7 +94,8 @@ TEST_F(CueRates, FloatImage) {
   WaveStreamFormat format = Pcm(2, 48000, 32);
   format.formatTag = WAVESTREAM_FORMAT_FLOAT;
   WriteImage(QStringLiteral("recording.wav"), format, 6);
-  ASSERT_EQ(Load(WriteCue(QString::fromLatin1(kSheet))), QString()) << Errors().join("\n").toStdString();
+  ASSERT_EQ(Load(WriteCue(QString::fromLatin1(kSheet))), QString())
+      << Errors().join("\n").toStdString();
   EXPECT_EQ(Positions(), "0/0/96639 | 80000/96640/191999 | 192000/192000/287999");
   EXPECT_EQ(CueSheetFormatText(*sheet), "48000 Hz / 32 bit float / 2 ch");
 }
@@ -140,8 +142,9 @@ protected:
 
 TEST_F(EmbeddedCue, FlacCuesheetComment) {
   const QString image = Path(QStringLiteral("comment.flac"));
-  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "--tag-from-file=CUESHEET=" + sheetFile,
-                                           wav, "-o", image}));
+  ASSERT_TRUE(
+      encodedaudio::Run(QStringLiteral("flac"),
+                        {"-s", "-f", "--tag-from-file=CUESHEET=" + sheetFile, wav, "-o", image}));
   TEmbeddedCue cue;
   ASSERT_TRUE(ReadEmbeddedCueSheet(image, cue));
   EXPECT_EQ(cue.Origin, coFlacComment);
@@ -150,7 +153,8 @@ TEST_F(EmbeddedCue, FlacCuesheetComment) {
   EXPECT_EQ(Titles(), QStringList({"One", "Two", "Three"}));
   EXPECT_EQ(sheet->GetAlbumValue(QStringLiteral("TITLE")), "Live");
   ASSERT_FALSE(Errors().isEmpty());
-  EXPECT_EQ(Errors().front(), str::Format(str::_log_s_CueSheetSource, {str::_txt_CueSourceFlacComment}));
+  EXPECT_EQ(Errors().front(),
+            str::Format(str::_log_s_CueSheetSource, {str::_txt_CueSourceFlacComment}));
   EXPECT_EQ(CueSheetFormatText(*sheet),
             "48000 Hz / 24 bit / 2 ch / " + str::_txt_CueSourceFlacComment);
 }
@@ -161,8 +165,9 @@ TEST_F(EmbeddedCue, FileTypeOfAnEmbeddedSheetDoesNotMatter) {
   text.replace("\"recording.wav\" WAVE", "\"recording.flac\" FLAC");
   ASSERT_TRUE(testsupport::WriteFileBytes(sheetFile, text));
   const QString image = Path(QStringLiteral("typed.flac"));
-  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "--tag-from-file=CUESHEET=" + sheetFile,
-                                           wav, "-o", image}));
+  ASSERT_TRUE(
+      encodedaudio::Run(QStringLiteral("flac"),
+                        {"-s", "-f", "--tag-from-file=CUESHEET=" + sheetFile, wav, "-o", image}));
   settings->CueDialect = 0;
   ASSERT_EQ(LoadImage(image, coFlacComment), QString()) << Errors().join("\n").toStdString();
   EXPECT_EQ(Positions(), expected);
@@ -172,8 +177,9 @@ TEST_F(EmbeddedCue, FileTypeOfAnEmbeddedSheetDoesNotMatter) {
 // named from the Vorbis comments.
 TEST_F(EmbeddedCue, FlacCuesheetBlockOnly) {
   const QString image = Path(QStringLiteral("block.flac"));
-  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "--cuesheet=" + sheetFile, "-T",
-                                           "ALBUM=Live", "-T", "ARTIST=Band", wav, "-o", image}));
+  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"),
+                                {"-s", "-f", "--cuesheet=" + sheetFile, "-T", "ALBUM=Live", "-T",
+                                 "ARTIST=Band", wav, "-o", image}));
   ASSERT_EQ(LoadImage(image, coFlacBlock), QString()) << Errors().join("\n").toStdString();
   EXPECT_EQ(Positions(), expected);
   EXPECT_EQ(Titles(), QStringList({str::Format(str::_txt_d_CueBlockTrackTitle, {1}),
@@ -186,9 +192,9 @@ TEST_F(EmbeddedCue, FlacCuesheetBlockOnly) {
 // A comment wins over the block when a file has both.
 TEST_F(EmbeddedCue, FlacCommentBeforeBlock) {
   const QString image = Path(QStringLiteral("both.flac"));
-  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "--cuesheet=" + sheetFile,
-                                           "--tag-from-file=CUESHEET=" + sheetFile, wav, "-o",
-                                           image}));
+  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"),
+                                {"-s", "-f", "--cuesheet=" + sheetFile,
+                                 "--tag-from-file=CUESHEET=" + sheetFile, wav, "-o", image}));
   ASSERT_EQ(LoadImage(image, coFlacComment), QString()) << Errors().join("\n").toStdString();
   EXPECT_EQ(Titles(), QStringList({"One", "Two", "Three"}));
 }
@@ -196,7 +202,7 @@ TEST_F(EmbeddedCue, FlacCommentBeforeBlock) {
 TEST_F(EmbeddedCue, WavPackApeTagItem) {
   const QString image = Path(QStringLiteral("tagged.wv"));
   ASSERT_TRUE(encodedaudio::Run(QStringLiteral("wavpack"),
-                  {"-q", "-y", "-w", "Cuesheet=@" + sheetFile, wav, "-o", image}));
+                                {"-q", "-y", "-w", "Cuesheet=@" + sheetFile, wav, "-o", image}));
   ASSERT_EQ(LoadImage(image, coApeTag), QString()) << Errors().join("\n").toStdString();
   EXPECT_EQ(Positions(), expected);
   EXPECT_EQ(Titles(), QStringList({"One", "Two", "Three"}));
@@ -205,9 +211,11 @@ TEST_F(EmbeddedCue, WavPackApeTagItem) {
 // Files that keep no sheet, or a comment named CUESHEET that is none, are not sheets.
 TEST_F(EmbeddedCue, ImagesWithoutASheet) {
   const QString flac = Path(QStringLiteral("plain.flac"));
-  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "-T", "CUESHEET=not a sheet", wav, "-o", flac}));
+  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"),
+                                {"-s", "-f", "-T", "CUESHEET=not a sheet", wav, "-o", flac}));
   const QString wv = Path(QStringLiteral("plain.wv"));
-  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("wavpack"), {"-q", "-y", "-w", "Title=x", wav, "-o", wv}));
+  ASSERT_TRUE(
+      encodedaudio::Run(QStringLiteral("wavpack"), {"-q", "-y", "-w", "Title=x", wav, "-o", wv}));
   TEmbeddedCue cue;
   EXPECT_FALSE(ReadEmbeddedCueSheet(flac, cue));
   EXPECT_FALSE(ReadEmbeddedCueSheet(wv, cue));
@@ -227,8 +235,9 @@ TEST_F(EmbeddedCue, SecondFileLineInsideAnImage) {
                                               "    TITLE \"Four\"\n    INDEX 01 00:05:00\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(sheetFile, two));
   const QString image = Path(QStringLiteral("two.flac"));
-  ASSERT_TRUE(encodedaudio::Run(QStringLiteral("flac"), {"-s", "-f", "--tag-from-file=CUESHEET=" + sheetFile,
-                                           wav, "-o", image}));
+  ASSERT_TRUE(
+      encodedaudio::Run(QStringLiteral("flac"),
+                        {"-s", "-f", "--tag-from-file=CUESHEET=" + sheetFile, wav, "-o", image}));
   settings->CueDialect = 1;
   EXPECT_EQ(Load(image), str::Format(str::_err_d_CueFileInvalidTrackInfo, {3}));
   EXPECT_TRUE(Errors().contains(
@@ -249,8 +258,8 @@ QByteArray ApeV2Tag(const std::vector<std::pair<QByteArray, QByteArray>> &items)
   }
   QByteArray footer("APETAGEX");
   char le[4];
-  for (const quint32 v : {2000u, static_cast<quint32>(body.size() + 32),
-                          static_cast<quint32>(items.size()), 0u}) {
+  for (const quint32 v :
+       {2000u, static_cast<quint32>(body.size() + 32), static_cast<quint32>(items.size()), 0u}) {
     qToLittleEndian<quint32>(v, le);
     footer.append(le, 4);
   }
@@ -273,7 +282,8 @@ TEST(ApeV2Tag, ReadsTextItemsOfRealAndMadeTags) {
   QFile plain(QStringLiteral(QUARROW_TESTDATA_DIR "/ape/real-3990-3s.ape"));
   ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
   const QByteArray audio = plain.readAll();
-  const QByteArray tag = ApeV2Tag({{"Title", "t"}, {"Cover Art (Front)", "bin"}, {"CUESHEET", "cue text"}});
+  const QByteArray tag =
+      ApeV2Tag({{"Title", "t"}, {"Cover Art (Front)", "bin"}, {"CUESHEET", "cue text"}});
   const QByteArray id3v1 = "TAG" + QByteArray(125, ' ');
   struct Case {
     const char *what;
@@ -304,8 +314,8 @@ TEST_F(EmbeddedCue, MonkeysAudioApeTagItem) {
   const QByteArray text = "FILE \"x.wav\" WAVE\nTRACK 01 AUDIO\n TITLE \"a\"\n INDEX 01 00:00:00\n"
                           "TRACK 02 AUDIO\n TITLE \"b\"\n INDEX 01 00:02:00\n";
   const QString image = Path(QStringLiteral("disc.ape"));
-  ASSERT_TRUE(testsupport::WriteFileBytes(
-      image, plain.readAll() + ApeV2Tag({{"Cuesheet", text}}) + "TAG" + QByteArray(125, ' ')));
+  ASSERT_TRUE(testsupport::WriteFileBytes(image, plain.readAll() + ApeV2Tag({{"Cuesheet", text}}) +
+                                                     "TAG" + QByteArray(125, ' ')));
   TEmbeddedCue cue;
   ASSERT_TRUE(ReadEmbeddedCueSheet(image, cue));
   EXPECT_EQ(cue.Origin, coApeTag);

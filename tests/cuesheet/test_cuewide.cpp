@@ -224,12 +224,23 @@ TEST_F(CueWide, AudioFormats) {
     bool accepted;
     std::uint16_t tag = WAVESTREAM_FORMAT_PCM;
   } cases[] = {
-      {2, 44100, 16, true},  {1, 44100, 16, true},  {2, 44100, 8, true},
-      {2, 44100, 24, true},  {1, 44100, 32, true},  {2, 48000, 16, true},
-      {2, 96000, 24, true},  {1, 8000, 8, true},    {2, 192000, 32, true},
-      {2, 48000, 32, true, WAVESTREAM_FORMAT_FLOAT}, {1, 96000, 32, true, WAVESTREAM_FORMAT_FLOAT},
-      {2, 7999, 16, false},  {2, 192001, 24, false}, {2, 384000, 24, false},
-      {6, 44100, 16, false}, {3, 44100, 24, false}, {6, 96000, 24, false},
+      {2, 44100, 16, true},
+      {1, 44100, 16, true},
+      {2, 44100, 8, true},
+      {2, 44100, 24, true},
+      {1, 44100, 32, true},
+      {2, 48000, 16, true},
+      {2, 96000, 24, true},
+      {1, 8000, 8, true},
+      {2, 192000, 32, true},
+      {2, 48000, 32, true, WAVESTREAM_FORMAT_FLOAT},
+      {1, 96000, 32, true, WAVESTREAM_FORMAT_FLOAT},
+      {2, 7999, 16, false},
+      {2, 192001, 24, false},
+      {2, 384000, 24, false},
+      {6, 44100, 16, false},
+      {3, 44100, 24, false},
+      {6, 96000, 24, false},
   };
   for (const int dialect : {0, 1}) {
     settings->CueDialect = dialect;

@@ -111,7 +111,9 @@ TEST(WaveStreamHeader, SaysWhatTheFramesAreAndHowLong) {
       // 0xFFFFFFDB bytes is the most a RIFF size of 36 more can count.
       {{WAVESTREAM_FORMAT_PCM, 1, 8000, 8000, 1, 8, 18}, 0xFFFFFFDBu, 0xFFFFFFFFu, 0xFFFFFFDBu},
       {{WAVESTREAM_FORMAT_PCM, 1, 8000, 8000, 1, 8, 18}, 0xFFFFFFDCu, 0xFFFFFFFFu, 0xFFFFFFFFu},
-      {{WAVESTREAM_FORMAT_FLOAT, 2, 192000, 1536000, 8, 32, 18}, 600000000u, 0xFFFFFFFFu,
+      {{WAVESTREAM_FORMAT_FLOAT, 2, 192000, 1536000, 8, 32, 18},
+       600000000u,
+       0xFFFFFFFFu,
        0xFFFFFFFFu},
   };
   for (const Case &c : cases) {

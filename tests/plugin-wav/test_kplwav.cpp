@@ -394,11 +394,10 @@ TEST_F(Kplwav, WriteThenReadRoundTripsBitExactly) {
   };
   WaveStreamFormat floating = Pcm(2, 48000, 32);
   floating.formatTag = WAVESTREAM_FORMAT_FLOAT;
-  const Case cases[] = {{Pcm(1, 8000, 8), 0},     {Pcm(1, 11025, 8), 1001},
-                        {Pcm(2, 22050, 8), 50},   {Pcm(2, 44100, 16), 4410},
-                        {Pcm(1, 96000, 24), 333}, {Pcm(6, 48000, 24), 100},
-                        {Pcm(2, 192000, 32), 77}, {Pcm(3, 44100, 16), 1},
-                        {floating, 123}};
+  const Case cases[] = {
+      {Pcm(1, 8000, 8), 0},      {Pcm(1, 11025, 8), 1001}, {Pcm(2, 22050, 8), 50},
+      {Pcm(2, 44100, 16), 4410}, {Pcm(1, 96000, 24), 333}, {Pcm(6, 48000, 24), 100},
+      {Pcm(2, 192000, 32), 77},  {Pcm(3, 44100, 16), 1},   {floating, 123}};
   for (const Case &c : cases) {
     SCOPED_TRACE(Show(c.format) + " frames " + std::to_string(c.frames));
     const int align = c.format.blockAlign;

@@ -125,7 +125,8 @@ TEST_F(Kplwavpack, FloatFilesComeThroughAsFloat) {
   for (const int channels : {1, 2}) {
     SCOPED_TRACE(channels);
     const QByteArray floats = MakeFloatWavPack(dir.path(), "float.wv", channels, 3001);
-    const std::string path = QFile::encodeName(dir.filePath(QStringLiteral("float.wv"))).toStdString();
+    const std::string path =
+        QFile::encodeName(dir.filePath(QStringLiteral("float.wv"))).toStdString();
     WaveStreamFormat got{};
     WaveStreamHandle h = P().OpenStream(path.c_str(), &got);
     ASSERT_NE(h, nullptr);
