@@ -7,6 +7,7 @@
 #include "cli/clisummary.h"
 #include "coordinator/acclist.h"
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
 #include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
@@ -28,8 +29,6 @@
 #include <QFileInfo>
 
 namespace {
-
-constexpr double kFramesPerSecond = 44100.0;
 
 QString RelativeDirOf(const QString &entry) {
   const QString dir = QFileInfo(entry).path();
@@ -101,6 +100,7 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     cue.OutputDir = outDir;
 
     log(0, 0, str::Format(str::_log_s_WaveFileName, {sheet.AudioFileTitle()}));
+    log(0, 0, str::Format(str::_log_s_WaveFormat, {CueSheetFormatText(sheet)}));
     // Every file of the sheet, as the run opens them before its first track.
     TTrackInput::CheckReadable(manager_, SheetAudioFiles(sheet));
     const TRunSettings settings = ReadRunSettings(Settings());
@@ -135,7 +135,8 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       }
       plannedFiles_.append(mp3Path);
       cue.Files.append(mp3Path);
-      cue.AudioSeconds += TrackFrameCount(TrackAudio(sheet, i)) / kFramesPerSecond;
+      cue.AudioSeconds +=
+          SamplesToSeconds(TrackFrameCount(TrackAudio(sheet, i)), sheet.SampleRate());
     }
     receiver_.SetFileState(node, FileStateConverted);
   } catch (const std::exception &e) {

@@ -60,6 +60,7 @@ void TCliReceiver::OpenProgress(const TCueSheet &sheet) {
   if (currentFile_ != nullptr) {
     TFileResult &result = results_[currentFile_];
     result.TrackCount = sheet.Count();
+    result.SampleRate = sheet.SampleRate();
     for (int i = 0; i < sheet.Count(); ++i) {
       result.TrackFrames.append(static_cast<std::uint32_t>(TrackFrameCount(TrackAudio(sheet, i))));
     }

@@ -46,6 +46,7 @@ public:
   struct TFileResult {
     int TrackCount = -1;              // -1 until the conversion reached the audio
     QList<std::uint32_t> TrackFrames; // each track's frames, in track order
+    std::uint32_t SampleRate = 44100; // the rate those frames count at
     QSet<int> Succeeded;
     QSet<int> Failed;
   };

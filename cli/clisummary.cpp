@@ -4,6 +4,7 @@
 #include "cli/clicolour.h"
 #include "cli/climessagematch.h"
 #include "cli/clireceiver.h"
+#include "cuesheet/cuetime.h"
 #include "engine/notify.h"
 #include "log/logtree.h"
 #include "messages/format.h"
@@ -13,8 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr double kFramesPerSecond = 44100.0;
 
 // The first value of the first line under node that fills fmt.
 QString LineValue(const TLogNode &node, const QString &fmt) {
@@ -96,6 +95,9 @@ QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
       if (const QString crc = LineValue(*info, str::_log_sds_CueFileInfoCRC_Check);
           !crc.isEmpty()) {
         cue.CrcVerdict = crc;
+      } else if (const QString na = LineValue(*info, str::_log_ss_CueFileInfoCRC_NotApplicable);
+                 !na.isEmpty()) {
+        cue.CrcVerdict = na;
       }
       for (int j = 0; j < info->Count(); ++j) {
         if (IsErrorMessage(info->Item(j)->Text())) {
@@ -111,7 +113,7 @@ QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
       std::sort(cue.Failed.begin(), cue.Failed.end());
       for (int n : cue.Made) {
         if (n >= 1 && n <= result->TrackFrames.size()) {
-          cue.AudioSeconds += result->TrackFrames.at(n - 1) / kFramesPerSecond;
+          cue.AudioSeconds += SamplesToSeconds(result->TrackFrames.at(n - 1), result->SampleRate);
         }
       }
     }

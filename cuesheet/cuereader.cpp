@@ -1,8 +1,10 @@
 // TCueSheet::LoadFromFile: the album section, the track sections and the audio length, in the
-// narrow dialect (one WAVE file, titled tracks numbered from 1) or the wide one on top of it.
+// narrow dialect (one WAVE file, titled tracks numbered from 1) or the wide one on top of it,
+// from a .cue file or from the sheet kept inside an image.
 #include "cuesheet/cueextension.h"
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/cuetext.h"
+#include "cuesheet/cuetime.h"
 #include "cuesheet/splitcueline.h"
 #include "macros/catalogue.h"
 #include "macros/quoting.h"
@@ -18,8 +20,9 @@
 
 namespace {
 
-constexpr std::uint64_t kFramesPerSecond = 44100;
-constexpr std::uint64_t kFramesPerCdFrame = 588;
+// The rates and sample formats the encoder is fed: from telephone speech to studio masters.
+constexpr std::uint32_t kMinSampleRate = 8000;
+constexpr std::uint32_t kMaxSampleRate = 192000;
 constexpr int kMaxCdTrack = 99;
 
 bool is(const QString &token, const char *keyword) {
@@ -52,14 +55,17 @@ bool WideDialect(TSettings &settings) {
   return settings.CueDialect != 0;
 }
 
-// The engine feeds the encoder a CD image's frames: 44100 Hz, one or two channels of integer
-// samples. Anything else would be cut at the wrong places or refused by the encoder mid-run.
+// The engine feeds the encoder the image's frames as they are: 8 to 192 kHz, one or two channels
+// of 8-, 16-, 24- or 32-bit integer samples or of 32-bit floating-point ones. Anything else
+// would be refused by the encoder mid-run.
 void CheckWaveFormat(const WaveStreamFormat &format, const QString &fileName) {
-  const bool bitsOk = format.bitsPerSample >= 8 && format.bitsPerSample <= 32 &&
-                      format.bitsPerSample % 8 == 0 &&
-                      format.blockAlign == format.channels * format.bitsPerSample / 8;
-  if (format.formatTag != 1 || format.samplesPerSec != kFramesPerSecond || format.channels < 1 ||
-      format.channels > 2 || !bitsOk)
+  const bool integer = format.formatTag == WAVESTREAM_FORMAT_PCM && format.bitsPerSample >= 8 &&
+                       format.bitsPerSample <= 32 && format.bitsPerSample % 8 == 0;
+  const bool floating = format.formatTag == WAVESTREAM_FORMAT_FLOAT && format.bitsPerSample == 32;
+  const bool shapeOk = format.channels >= 1 && format.channels <= 2 &&
+                       format.blockAlign == format.channels * format.bitsPerSample / 8;
+  if (!(integer || floating) || !shapeOk || format.samplesPerSec < kMinSampleRate ||
+      format.samplesPerSec > kMaxSampleRate)
     throw TError(str::Format(str::_err_sddd_WaveFormatUnsupported,
                              {QFileInfo(fileName).fileName(), format.samplesPerSec, format.channels,
                               format.bitsPerSample}));
@@ -76,8 +82,10 @@ bool SameWaveFormat(const WaveStreamFormat &a, const WaveStreamFormat &b) {
 // The reading state of one LoadFromFile call.
 class TCueReader {
 public:
-  TCueReader(TCueSheet &sheet, const QStringList &lines, bool wide)
-      : sheet_(sheet), lines_(lines), wide_(wide) {}
+  // embedded: the sheet kept inside the image sheet.CueFileName, or null for a .cue file.
+  TCueReader(TCueSheet &sheet, const QStringList &lines, bool wide,
+             const TEmbeddedCue *embedded = nullptr)
+      : sheet_(sheet), lines_(lines), wide_(wide), embedded_(embedded) {}
 
   void Read();
 
@@ -92,10 +100,13 @@ private:
   bool ReadIndex(TCueTrack &track, const QStringList &t, int line);
   // A FILE line with its three tokens: the file joins the sheet. False, reported, when it does
   // not exist.
-  bool AddFile(const QStringList &t, int trackNo);
+  bool AddFile(const QStringList &t, int trackNo, int line);
   // Every file must hold the INDEX 01 of a track, or its audio would belong to no track.
   void CheckFilesHaveTracks();
   void ReadAudioLength();
+  // The tracks' sample positions at the audio's rate, from their cue times (or a binary block's
+  // own positions); raises the track's error when one lies beyond what 32 bits count.
+  void PlacePositions(std::uint32_t rate);
   // The line that says what the wide dialect read beyond the narrow one, when it did.
   void ReportWideDialect();
 
@@ -110,6 +121,7 @@ private:
   TCueSheet &sheet_;
   QStringList lines_;
   bool wide_;
+  const TEmbeddedCue *embedded_;
   TKeywordTables album_ = BuildKeywordTables(mlAlbum);
   TKeywordTables track_ = BuildKeywordTables(mlTrack);
 };
@@ -122,6 +134,21 @@ TCueSheet::TCueSheet(TWaveStreamManager *manager, TSettings *settings)
 
 QString TCueSheet::AudioFileTitle() const {
   return QFileInfo(AudioFileName).fileName();
+}
+
+QString CueSheetFormatText(const TCueSheet &sheet) {
+  const QString format = WaveFormatText(sheet.Format);
+  switch (sheet.Origin) {
+  case coFlacComment:
+    return format + QStringLiteral(" / ") + str::_txt_CueSourceFlacComment;
+  case coFlacBlock:
+    return format + QStringLiteral(" / ") + str::_txt_CueSourceFlacBlock;
+  case coApeTag:
+    return format + QStringLiteral(" / ") + str::_txt_CueSourceApeTag;
+  case coFile:
+    break;
+  }
+  return format;
 }
 
 TMacroScope TCueSheet::MacroScope(const TCueTrack *track) const {
@@ -143,11 +170,22 @@ void TCueSheet::Report(int trackNo, int kind, const QString &name, const QString
 void TCueSheet::LoadFromFile(const QString &cueFileName) {
   CueFileName = cueFileName;
   QStringList lines;
-  if (!ReadCueSheetText(cueFileName, ForcedCodePage(*Config), lines))
+  TEmbeddedCue embedded;
+  const bool inside = MayHoldCueSheet(cueFileName) && ReadEmbeddedCueSheet(cueFileName, embedded);
+  if (inside) {
+    // Kept as UTF-8 text (Vorbis comments and APEv2 items are), or made from the binary block.
+    lines = embedded.Lines;
+    Origin = embedded.Origin;
+    const QString source = Origin == coFlacComment ? str::_txt_CueSourceFlacComment
+                           : Origin == coFlacBlock ? str::_txt_CueSourceFlacBlock
+                                                   : str::_txt_CueSourceApeTag;
+    Report(0, cmkError, str::Format(str::_log_s_CueSheetSource, {source}));
+  } else if (!ReadCueSheetText(cueFileName, ForcedCodePage(*Config), lines)) {
     throw TError(str::_err_CueFileInvalidHeaderInfo);
+  }
   for (QString &line : lines)
     line = TrimBlanks(line);
-  TCueReader(*this, lines, WideDialect(*Config)).Read();
+  TCueReader(*this, lines, WideDialect(*Config), inside ? &embedded : nullptr).Read();
 }
 
 void TCueReader::Read() {
@@ -202,10 +240,11 @@ int TCueReader::ReadAlbum() {
         LineError(str::_err_ds_SyntaxError, 0, i);
         return -1;
       }
-      if (!wide_ && !is(t[2], "WAVE"))
+      // Inside an image the line stands for the image, whatever type it gives.
+      if (!wide_ && !embedded_ && !is(t[2], "WAVE"))
         return -1;
       sheet_.FileRead = true;
-      if (!AddFile(t, 0))
+      if (!AddFile(t, 0, i))
         return -1;
     }
   }
@@ -268,7 +307,7 @@ int TCueReader::ReadTrack(int n, int trackLine) {
         LineError(str::_err_ds_SyntaxError, n, i);
         failed = true;
       } else {
-        failed = !AddFile(t, n);
+        failed = !AddFile(t, n, i);
       }
     }
   }
@@ -279,6 +318,7 @@ int TCueReader::ReadTrack(int n, int trackLine) {
   // compared only within one file; a later file lies after every position of an earlier one.
   if (!track.HasIndex00) {
     track.Index00 = track.Index01;
+    track.Index00Cue = track.Index01Cue;
     track.Index00File = track.FileIndex;
   }
   bool valid = (wide_ || track.HasValue(QStringLiteral("TITLE"))) &&
@@ -316,24 +356,33 @@ bool TCueReader::ReadIndex(TCueTrack &track, const QStringList &t, int line) {
   const int mm = toIntOr(parts[0], -1);
   const int ss = toIntOr(parts[1], -1);
   const int ff = toIntOr(parts[2], -1);
-  const std::uint64_t position =
-      (static_cast<std::uint64_t>(mm < 0 ? 0 : mm) * 60 + static_cast<std::uint64_t>(ss)) *
-          kFramesPerSecond +
-      static_cast<std::uint64_t>(ff) * kFramesPerCdFrame;
+  const std::uint64_t cueFrames =
+      CueTimeFrames(static_cast<std::uint64_t>(mm < 0 ? 0 : mm), static_cast<std::uint64_t>(ss),
+                    static_cast<std::uint64_t>(ff));
+  // Checked at the CD rate while reading; PlacePositions checks again at the audio's own rate.
+  const std::uint64_t position = CueFramesToSamples(cueFrames, kCdSampleRate);
   // A position past what 32 bits hold would wrap to a wrong place in the audio.
   if (mm < 0 || ss < 0 || ss > 59 || ff < 0 || ff > 149 || position > UINT32_MAX) {
     LineError(str::_err_ds_InvalidIndexAddress, n, line);
     return false;
   }
   (number == 0 ? track.Index00 : track.Index01) = static_cast<std::uint32_t>(position);
+  (number == 0 ? track.Index00Cue : track.Index01Cue) = cueFrames;
   (number == 0 ? track.Index00File : track.FileIndex) =
       static_cast<int>(sheet_.AudioFiles.size()) - 1;
   has = true;
   return true;
 }
 
-bool TCueReader::AddFile(const QStringList &t, int trackNo) {
-  const QString fileName = ResolveCueAudioFileName(sheet_.CueFileName, t[1]);
+bool TCueReader::AddFile(const QStringList &t, int trackNo, int line) {
+  // A sheet inside an image is the image's own, whatever name its FILE line carries (often that
+  // of the file it was ripped to); a second FILE line there could only mean the image again.
+  if (embedded_ && !sheet_.AudioFiles.empty()) {
+    LineError(str::_err_ds_DuplicateDef, trackNo, line);
+    return false;
+  }
+  const QString fileName =
+      embedded_ ? sheet_.CueFileName : ResolveCueAudioFileName(sheet_.CueFileName, t[1]);
   if (sheet_.AudioFiles.empty())
     sheet_.AudioFileName = fileName;
   if (!QFileInfo(fileName).isFile()) {
@@ -424,9 +473,11 @@ void TCueReader::ReadAudioLength() {
       throw TError(str::_err_NoWaveFilePlugin);
     }
     CheckWaveFormat(stream->Format, file.FileName);
-    if (f == 0)
+    if (f == 0) {
       firstFormat = stream->Format;
-    else if (!SameWaveFormat(firstFormat, stream->Format))
+      sheet_.Format = stream->Format;
+      PlacePositions(firstFormat.samplesPerSec);
+    } else if (!SameWaveFormat(firstFormat, stream->Format))
       throw TError(
           str::Format(str::_err_s_WaveFormatDiffers, {QFileInfo(file.FileName).fileName()}));
     const int sampleCount = stream->SampleCount;
@@ -447,5 +498,25 @@ void TCueReader::ReadAudioLength() {
     track.LastSample =
         nextInFile ? sheet_.Items(k + 1).Index01 - 1
                    : sheet_.AudioFiles[static_cast<std::size_t>(track.FileIndex)].SampleCount - 1;
+  }
+}
+
+void TCueReader::PlacePositions(std::uint32_t rate) {
+  const int count = sheet_.Count();
+  const bool block = embedded_ && static_cast<int>(embedded_->BlockTracks.size()) == count;
+  for (int k = 0; k < count; ++k) {
+    TCueTrack &track = sheet_.Items(k);
+    std::uint64_t index01 = CueFramesToSamples(track.Index01Cue, rate);
+    std::uint64_t index00 = CueFramesToSamples(track.Index00Cue, rate);
+    if (block) {
+      // The block's own positions, which the made-up cue times only round.
+      const TBlockTrack &exact = embedded_->BlockTracks[static_cast<std::size_t>(k)];
+      index01 = exact.Index01;
+      index00 = exact.HasIndex00 ? exact.Index00 : exact.Index01;
+    }
+    if (index01 > UINT32_MAX || index00 > UINT32_MAX)
+      throw TError(str::Format(str::_err_d_CueFileInvalidTrackInfo, {track.TrackNo}));
+    track.Index01 = static_cast<std::uint32_t>(index01);
+    track.Index00 = static_cast<std::uint32_t>(index00);
   }
 }

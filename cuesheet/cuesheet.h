@@ -1,13 +1,16 @@
 // TCueSheet and TCueTrack: one read cue sheet and its tracks, and the reader that fills them
-// from a .cue file. Sample positions count 44100 Hz sample frames from the start of the audio
-// file they lie in (a sheet of several FILE lines counts each file from its own frame 0); a
-// track runs from Index01 to LastSample inclusive within its file.
+// from a .cue file or from the sheet kept inside an image. Sample positions count sample frames
+// at the audio's own rate (Format) from the start of the audio file they lie in (a sheet of
+// several FILE lines counts each file from its own frame 0); a track runs from Index01 to
+// LastSample inclusive within its file.
 #pragma once
 
 #include "cuesheet/cuevalues.h"
+#include "cuesheet/embeddedcue.h"
 #include "macros/macrolist.h"
 #include "macros/resolve.h"
 #include "naming/id3taglist.h"
+#include "plugins/wavestream.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,6 +59,10 @@ public:
   // The entries of TCueSheet::AudioFiles that Index01 and Index00 count in.
   int FileIndex = 0;
   int Index00File = 0;
+  // INDEX 00 and INDEX 01 as written, in cue frames of 1/75 s; the reader turns them into sample
+  // positions once it knows the audio's rate.
+  std::uint64_t Index00Cue = 0;
+  std::uint64_t Index01Cue = 0;
 };
 
 // One FILE line of a sheet: the audio file as found, its type as written, and its length in
@@ -79,8 +86,15 @@ public:
 
   // Reads the file and fills the model; raises TError with one message on a fatal error (the
   // cause has been reported as kind 0 just before where the message alone does not say it).
-  // Called once per object; a failed read leaves a partial model that is not to be used.
+  // Called once per object; a failed read leaves a partial model that is not to be used. An image
+  // (.flac, .wv, .ape) that keeps its sheet inside is read through that sheet, whose FILE line
+  // then means the image itself.
   void LoadFromFile(const QString &cueFileName);
+
+  // The rate of the audio (samples per second), 44100 until the audio has been opened.
+  std::uint32_t SampleRate() const {
+    return Format.samplesPerSec != 0 ? Format.samplesPerSec : 44100u;
+  }
 
   QString GetAlbumValue(const QString &keyword) const { return AlbumValues.Get(keyword); }
   bool HasAlbumValue(const QString &keyword) const { return AlbumValues.Has(keyword); }
@@ -102,6 +116,10 @@ public:
   // The first audio file; AudioFiles holds every one, in the order of the FILE lines.
   QString AudioFileName;
   std::vector<TCueAudioFile> AudioFiles;
+  // The format of the audio files (all alike), known once the sheet has been read.
+  WaveStreamFormat Format{};
+  // Where the sheet's text came from: a .cue file or the image itself.
+  TCueOrigin Origin = coFile;
   TCueValues AlbumValues;
   QStringList AlbumOptions;
   TMacroList AlbumMacros;
@@ -117,3 +135,7 @@ private:
   friend class TCueReader;
   std::vector<std::unique_ptr<TCueTrack>> tracks_;
 };
+
+// The image's format as the information window and the dry run show it ("96000 Hz / 24 bit /
+// 2 ch"), followed by where the sheet came from when it was kept inside the image.
+QString CueSheetFormatText(const TCueSheet &sheet);

@@ -4,6 +4,7 @@
 #include "coordinator/acclist.h"
 #include "crc/riplog.h"
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
 #include "engine/reportorder.h"
 #include "engine/runcrc.h"
@@ -77,6 +78,7 @@ void CopyProcess::Execute() {
   const int trackCount = CueSheet->Count();
   try {
     Log(0, 0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
+    Log(0, 0, str::Format(str::_log_s_WaveFormat, {WaveFormatText(CueSheet->Format)}));
     OpenProgress();
     // The encoder writes into a directory of our own (mode 0700, unpredictable name), tags on or
     // off, so nobody can plant the file it writes and nothing half-made ever stands under a final
@@ -204,6 +206,13 @@ void CopyProcess::EndJob(TTrackJob &job) {
 
 void CopyProcess::CheckCRC() {
   if (!Crc) {
+    return;
+  }
+  // The ripper's CRC is one of CD audio; for any other image a comparison would only mislead.
+  if (!IsCdAudioFormat(CueSheet->Format)) {
+    Log(0, 0,
+        str::Format(str::_log_ss_CueFileInfoCRC_NotApplicable,
+                    {str::_log_CueFileInfoCRC_CheckNA, WaveFormatText(CueSheet->Format)}));
     return;
   }
   const QString mode = Crc->Mode() == TCrc32EAC::ModeZeroSkipLR  ? str::_log_CueFileInfoCRCModeZSLR

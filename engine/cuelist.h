@@ -7,8 +7,13 @@
 
 // The cue sheets under home + relativeDir, as paths relative to home: first the ".cue" files
 // (extension compared without regard to case) of the directory in the order the listing gives,
-// then those of each sub-directory in turn. Callers sort the result when they are done.
+// then the images there that keep their sheet inside and that no .cue file of the directory
+// names, then those of each sub-directory in turn. Callers sort the result when they are done.
 QStringList ListCueSheets(const QString &home, const QString &relativeDir = QString());
 
-// Whether a /F file can be listed: an existing file whose extension is ".cue" exactly.
+// Whether a /F file can be listed: an existing file whose extension is ".cue" exactly, or an image
+// that keeps its sheet inside.
 bool IsUsableCueFile(const QString &path);
+
+// Whether path is an image (.flac, .wv, .ape) that keeps its cue sheet inside.
+bool HasEmbeddedCueSheet(const QString &path);

@@ -24,11 +24,15 @@ void PutU32(QByteArray &bytes, std::uint32_t value) {
 } // namespace
 
 QByteArray MakeWaveStreamHeader(const WaveStreamFormat &format, std::uint32_t sampleCount) {
-  const std::uint32_t dataSize = sampleCount * format.blockAlign;
+  // A track of more bytes than a RIFF size counts (over an hour of 192 kHz audio) says "size
+  // unknown", so the encoder reads to the end of its input instead of stopping at a wrapped size.
+  const std::uint64_t bytes = static_cast<std::uint64_t>(sampleCount) * format.blockAlign;
+  const bool unknown = bytes + 36 > 0xFFFFFFFFu;
+  const std::uint32_t dataSize = unknown ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
   QByteArray header;
   header.reserve(44);
   header.append("RIFF", 4);
-  PutU32(header, dataSize + 36);
+  PutU32(header, unknown ? 0xFFFFFFFFu : dataSize + 36);
   header.append("WAVEfmt ", 8);
   PutU32(header, 16);
   header.append(reinterpret_cast<const char *>(&format), 16);

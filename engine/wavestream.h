@@ -21,8 +21,9 @@ class TTrackPcmSink;
 inline constexpr int kWaveStreamBlockBytes = 204800;
 
 // The 44-byte header of a WAV stream of sampleCount frames in format: RIFF size sampleCount *
-// blockAlign + 36, the format's first 16 bytes unchanged, data size sampleCount * blockAlign
-// (32-bit products, as the stream is written).
+// blockAlign + 36, the format's first 16 bytes unchanged (the tag says integer or float), data
+// size sampleCount * blockAlign; a stream too long for these 32-bit sizes gets both sizes
+// 0xFFFFFFFF, which the encoder takes as "read to the end".
 QByteArray MakeWaveStreamHeader(const WaveStreamFormat &format, std::uint32_t sampleCount);
 
 // One run of frames of one stream that the feeder delivers; the stream stands at StartSample.

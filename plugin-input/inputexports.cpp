@@ -87,12 +87,14 @@ bool IsRegularFile(const char *fileName) {
   return stat(fileName, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// A stream whose format the interface can carry: integer PCM of whole bytes per sample.
+// A stream whose format the interface can carry: integer PCM of whole bytes per sample, or
+// 32-bit floats.
 bool IsDeliverable(const TInputStream &stream) {
   const WaveStreamFormat &f = stream.Format();
-  return f.formatTag == WAVESTREAM_FORMAT_PCM && f.size == WAVESTREAM_FORMAT_SIZE &&
-         f.channels > 0 && f.samplesPerSec > 0 && f.bitsPerSample % 8 == 0 &&
-         f.bitsPerSample >= 8 && f.bitsPerSample <= 32 &&
+  const bool kind = f.formatTag == WAVESTREAM_FORMAT_PCM ||
+                    (f.formatTag == WAVESTREAM_FORMAT_FLOAT && f.bitsPerSample == 32);
+  return kind && f.size == WAVESTREAM_FORMAT_SIZE && f.channels > 0 && f.samplesPerSec > 0 &&
+         f.bitsPerSample % 8 == 0 && f.bitsPerSample >= 8 && f.bitsPerSample <= 32 &&
          f.bitsPerSample * f.channels == f.blockAlign * 8 &&
          f.avgBytesPerSec == f.samplesPerSec * f.blockAlign && stream.SampleCount() >= 0 &&
          stream.Position() == 0;

@@ -13,7 +13,8 @@ constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 constexpr std::uint32_t kStreamedSize = 0xFFFFFFFF;
 constexpr std::size_t kFormatChunkMin = 16;
 constexpr std::size_t kFormatChunkExtensible = 40;
-// The sub-format GUID of integer PCM after its first four bytes (which hold the format tag).
+// The tail of the sub-format GUIDs of integer PCM and IEEE float after their first four bytes
+// (which hold the format tag).
 constexpr unsigned char kPcmGuidTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
                                             0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
@@ -25,9 +26,12 @@ bool ReadAt(std::FILE *file, std::uint64_t offset, void *buffer, std::size_t siz
   return std::fread(buffer, 1, size, file) == size;
 }
 
-bool HasPcmShape(std::uint16_t channels, std::uint32_t rate, std::uint16_t blockAlign,
-                 std::uint16_t bits) {
-  if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+// Integer samples of 8 to 32 bits, or 32-bit floating-point ones.
+bool HasPcmShape(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                 std::uint16_t blockAlign, std::uint16_t bits) {
+  if (tag == WAVESTREAM_FORMAT_FLOAT
+          ? bits != 32
+          : (tag != WAVESTREAM_FORMAT_PCM || (bits != 8 && bits != 16 && bits != 24 && bits != 32)))
     return false;
   if (channels == 0 || rate == 0)
     return false;
@@ -36,11 +40,12 @@ bool HasPcmShape(std::uint16_t channels, std::uint32_t rate, std::uint16_t block
   return static_cast<std::uint64_t>(rate) * blockAlign <= 0xFFFFFFFFu;
 }
 
-// The format chunk's body (size bytes of it present). False for anything but integer PCM.
+// The format chunk's body (size bytes of it present). False for anything but integer PCM and
+// 32-bit IEEE float.
 bool ParseFormatChunk(const unsigned char *body, std::size_t size, WaveStreamFormat &format) {
   if (size < kFormatChunkMin)
     return false;
-  const std::uint16_t tag = GetLE16(body);
+  std::uint16_t tag = GetLE16(body);
   const std::uint16_t channels = GetLE16(body + 2);
   const std::uint32_t rate = GetLE32(body + 4);
   const std::uint16_t blockAlign = GetLE16(body + 12);
@@ -51,15 +56,15 @@ bool ParseFormatChunk(const unsigned char *body, std::size_t size, WaveStreamFor
     const std::uint16_t validBits = GetLE16(body + 18);
     if (validBits > bits)
       return false;
-    if (GetLE32(body + 24) != WAVESTREAM_FORMAT_PCM ||
+    const std::uint32_t subFormat = GetLE32(body + 24);
+    if ((subFormat != WAVESTREAM_FORMAT_PCM && subFormat != WAVESTREAM_FORMAT_FLOAT) ||
         std::memcmp(body + 28, kPcmGuidTail, sizeof kPcmGuidTail) != 0)
       return false;
-  } else if (tag != WAVESTREAM_FORMAT_PCM) {
-    return false;
+    tag = static_cast<std::uint16_t>(subFormat);
   }
-  if (!HasPcmShape(channels, rate, blockAlign, bits))
+  if (!HasPcmShape(tag, channels, rate, blockAlign, bits))
     return false;
-  format.formatTag = WAVESTREAM_FORMAT_PCM;
+  format.formatTag = tag;
   format.channels = channels;
   format.samplesPerSec = rate;
   format.avgBytesPerSec = rate * blockAlign;
@@ -72,8 +77,8 @@ bool ParseFormatChunk(const unsigned char *body, std::size_t size, WaveStreamFor
 } // namespace
 
 bool IsWritableWavFormat(const WaveStreamFormat &format) {
-  return format.size == WAVESTREAM_FORMAT_SIZE && format.formatTag == WAVESTREAM_FORMAT_PCM &&
-         HasPcmShape(format.channels, format.samplesPerSec, format.blockAlign,
+  return format.size == WAVESTREAM_FORMAT_SIZE &&
+         HasPcmShape(format.formatTag, format.channels, format.samplesPerSec, format.blockAlign,
                      format.bitsPerSample);
 }
 

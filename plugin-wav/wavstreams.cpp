@@ -27,7 +27,7 @@ void BuildHeader(unsigned char (&header)[kHeaderSize], const WaveStreamFormat &f
   PutLE32(header + 4, static_cast<std::uint32_t>(kHeaderSize - 8 + dataBytes + (dataBytes & 1)));
   std::copy_n("WAVEfmt ", 8, header + 8);
   PutLE32(header + 16, 16);
-  PutLE16(header + 20, WAVESTREAM_FORMAT_PCM);
+  PutLE16(header + 20, format.formatTag);
   PutLE16(header + 22, format.channels);
   PutLE32(header + 24, format.samplesPerSec);
   PutLE32(header + 28, format.samplesPerSec * format.blockAlign);

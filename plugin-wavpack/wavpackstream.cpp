@@ -71,8 +71,10 @@ TWavPackStream::~TWavPackStream() {
 
 bool TWavPackStream::OpenContext() {
   char error[80] = {};
-  // The wrapper flag lets the library read the trailing block, where the MD5 is kept.
-  context_ = WavpackOpenFileInput(fileName_.c_str(), error, OPEN_WVC | OPEN_WRAPPER, 0);
+  // The wrapper flag lets the library read the trailing block, where the MD5 is kept; float
+  // samples come scaled to the nominal -1.0 to 1.0 whatever exponent the file keeps them at.
+  context_ =
+      WavpackOpenFileInput(fileName_.c_str(), error, OPEN_WVC | OPEN_WRAPPER | OPEN_NORMALIZE, 0);
   errors_ = 0;
   return context_ != nullptr;
 }
@@ -92,11 +94,15 @@ bool TWavPackStream::Start() {
   const int bytes = WavpackGetBytesPerSample(context_);
   const std::int64_t total = WavpackGetNumSamples64(context_);
   const std::uint32_t rate = WavpackGetSampleRate(context_);
-  if ((mode & MODE_FLOAT) || (qualifyMode_ & QMODE_DSD_AUDIO) || channels_ < 1 || channels_ > 255 ||
-      bytes < 1 || bytes > 4 || rate == 0 || total <= 0 || total > INT32_MAX)
+  const bool floating = mode & MODE_FLOAT;
+  if ((floating && bytes != 4) || (qualifyMode_ & QMODE_DSD_AUDIO) || channels_ < 1 ||
+      channels_ > 255 || bytes < 1 || bytes > 4 || rate == 0 || total <= 0 || total > INT32_MAX)
     return false;
+  // Float samples arrive as the bits of 32-bit IEEE floats, which the packer passes on as they are.
   packer_ = TPcmPacker(bytes * 8);
   format_ = packer_.Format(channels_, rate);
+  if (floating)
+    format_.formatTag = WAVESTREAM_FORMAT_FLOAT;
   sampleCount_ = static_cast<int>(total);
   // The MD5 is that of the original audio: a lossy file (hybrid without its correction file)
   // cannot match it.

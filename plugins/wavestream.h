@@ -78,6 +78,9 @@
 #define WAVESTREAM_FORMAT_SIZE 18u
 // WaveStreamFormat.formatTag of integer PCM.
 #define WAVESTREAM_FORMAT_PCM 1u
+// WaveStreamFormat.formatTag of 32-bit IEEE floating-point samples (nominally -1.0 to 1.0), as
+// WAV files mark them.
+#define WAVESTREAM_FORMAT_FLOAT 3u
 
 #pragma pack(push, 1)
 
@@ -99,7 +102,7 @@ typedef struct WaveStreamFileType {
 // record (always 18), not a count of extra bytes. 18 bytes.
 // Valid when bitsPerSample * channels == blockAlign * 8 and size == 18.
 typedef struct WaveStreamFormat {
-  uint16_t formatTag;      // as in a WAV format chunk; 1 for integer PCM
+  uint16_t formatTag;      // as in a WAV format chunk; 1 integer PCM, 3 float
   uint16_t channels;       // number of channels
   uint32_t samplesPerSec;  // sample rate in Hz
   uint32_t avgBytesPerSec; // samplesPerSec * blockAlign

@@ -2,6 +2,7 @@
 #include "ui/dlgcueinfo.h"
 
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/cuetime.h"
 #include "ui/formtexts.h"
 
 #include <QFormLayout>
@@ -67,13 +68,6 @@ int Scaled(std::int64_t frames) {
 
 } // namespace
 
-QString CueTimeText(std::uint32_t samples) {
-  return QStringLiteral("%1:%2:%3")
-      .arg(samples / 2646000u, 2, 10, QLatin1Char('0'))
-      .arg((samples / 44100u) % 60u, 2, 10, QLatin1Char('0'))
-      .arg((samples / 588u) % 75u, 2, 10, QLatin1Char('0'));
-}
-
 TCueInfoGeometry ClampCueInfoGeometry(TCueInfoGeometry g, int desktopWidth, int desktopHeight) {
   if (desktopHeight - g.Top < 200)
     g.Top = desktopHeight - 200;
@@ -94,7 +88,7 @@ TDlgCueInfo::TDlgCueInfo(QWidget *parent)
 
   auto *pnlInfo = new QWidget(this);
   pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-  pnlInfo->setFixedHeight(120);
+  pnlInfo->setFixedHeight(150);
   pnlInfo->setEnabled(false); // display only
   QFont infoFont = font();
   infoFont.setPixelSize(16);
@@ -105,6 +99,7 @@ TDlgCueInfo::TDlgCueInfo(QWidget *parent)
   ledTitle = LabelledEdit(form, "ledTitle", formtext::CueInfoTitle, pnlInfo);
   ledPerformer = LabelledEdit(form, "ledPerformer", formtext::CueInfoPerformer, pnlInfo);
   ledFile = LabelledEdit(form, "ledFile", formtext::CueInfoFile, pnlInfo);
+  ledFormat = LabelledEdit(form, "ledFormat", formtext::CueInfoFormat, pnlInfo);
 
   auto *pnlTrack = new QWidget(this);
   pnlTrack->setObjectName(QStringLiteral("pnlTrack"));
@@ -167,7 +162,7 @@ TDlgCueInfo::TDlgCueInfo(QWidget *parent)
   layout->addWidget(pnlProgress);
 }
 
-void TDlgCueInfo::AddTrackRow(const TCueTrack *track) {
+void TDlgCueInfo::AddTrackRow(const TCueTrack *track, std::uint32_t rate) {
   if (track == nullptr)
     return;
   const int row = lvwTrack->rowCount();
@@ -176,9 +171,9 @@ void TDlgCueInfo::AddTrackRow(const TCueTrack *track) {
       QStringLiteral("%1").arg(track->TrackNo, 2, 10, QLatin1Char('0')),
       track->GetValue(QStringLiteral("TITLE")),
       track->GetValue(QStringLiteral("PERFORMER")),
-      CueTimeText(track->Index00),
-      CueTimeText(track->Index01),
-      CueTimeText(track->Length())};
+      CueTimeText(track->Index00, rate),
+      CueTimeText(track->Index01, rate),
+      CueTimeText(track->Length(), rate)};
   for (int c = 0; c < colCount; ++c) {
     auto *item = new QTableWidgetItem(cells[c]);
     if (c >= colIndex0)

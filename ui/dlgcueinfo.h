@@ -15,9 +15,6 @@ class QTableWidget;
 class QWidget;
 class TCueTrack;
 
-// A sample position (44.1 kHz frames) as "mm:ss:ff": minutes, seconds and CD frames of 1/75 s.
-QString CueTimeText(std::uint32_t samples);
-
 // The saved left and top of the window moved so that at least 200 pixels of it stay on a
 // desktop of the given size.
 struct TCueInfoGeometry {
@@ -29,9 +26,9 @@ class TDlgCueInfo final : public QDialog {
 public:
   explicit TDlgCueInfo(QWidget *parent = nullptr);
 
-  // Appends a row for the track: its number, TITLE, PERFORMER, INDEX 00, INDEX 01 and length.
-  // Nothing for null.
-  void AddTrackRow(const TCueTrack *track);
+  // Appends a row for the track: its number, TITLE, PERFORMER, INDEX 00, INDEX 01 and length,
+  // as cue times of its sheet's rate. Nothing for null.
+  void AddTrackRow(const TCueTrack *track, std::uint32_t rate = 44100);
   // Moves the highlight to row index (-1: none) and scrolls it into view.
   void SelectTrackRow(int index);
   int CurrentRow() const { return currentRow_; }
@@ -54,6 +51,9 @@ public:
   QLineEdit *ledTitle;
   QLineEdit *ledPerformer;
   QLineEdit *ledFile;
+  // The image's format ("96000 Hz / 24 bit / 2 ch"), and where the sheet came from when it was
+  // kept inside the image.
+  QLineEdit *ledFormat;
   QWidget *pnlProgress;
   QProgressBar *prbCurrent;
   QProgressBar *prbWhole;

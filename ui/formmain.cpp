@@ -63,7 +63,8 @@ QString ParentDirectory(const QString &path) {
 }
 
 bool IsCueFileName(const QString &path) {
-  return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
+  return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0 ||
+         HasEmbeddedCueSheet(path);
 }
 
 } // namespace

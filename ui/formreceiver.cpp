@@ -45,9 +45,10 @@ void TFormMainReceiver::OpenProgress(const TCueSheet &sheet) {
   progress_->ledTitle->setText(sheet.GetAlbumValue(QStringLiteral("TITLE")));
   progress_->ledPerformer->setText(sheet.GetAlbumValue(QStringLiteral("PERFORMER")));
   progress_->ledFile->setText(sheet.AudioFileTitle());
+  progress_->ledFormat->setText(CueSheetFormatText(sheet));
   std::int64_t whole = 0;
   for (int i = 0; i < sheet.Count(); ++i) {
-    progress_->AddTrackRow(&sheet.Items(i));
+    progress_->AddTrackRow(&sheet.Items(i), sheet.SampleRate());
     whole += static_cast<std::int64_t>(TrackFrameCount(TrackAudio(sheet, i)));
   }
   progress_->pnlProgress->show();

@@ -61,6 +61,7 @@ inline const QString CueInfoCaption = QStringLiteral("cueファイル情報");
 inline const QString CueInfoTitle = QStringLiteral("TITLE");
 inline const QString CueInfoPerformer = QStringLiteral("PERFORMER");
 inline const QString CueInfoFile = QStringLiteral("File Name");
+inline const QString CueInfoFormat = QStringLiteral("Format");
 inline const QString CueInfoNo = QStringLiteral("NO");
 inline const QString CueInfoIndex0 = QStringLiteral("INDEX0");
 inline const QString CueInfoIndex1 = QStringLiteral("INDEX1");

@@ -25,8 +25,9 @@ QString wideLine(const QStringList &parts) {
 class CueWide : public CueFixture {
 protected:
   void WriteFormat(const QString &name, int channels, std::uint32_t rate, int bits,
-                   int frames = 1000) {
-    const WaveStreamFormat format = encodedaudio::Pcm(channels, rate, bits);
+                   int frames = 1000, std::uint16_t tag = WAVESTREAM_FORMAT_PCM) {
+    WaveStreamFormat format = encodedaudio::Pcm(channels, rate, bits);
+    format.formatTag = tag;
     ASSERT_TRUE(testsupport::WriteFileBytes(
         Path(name), encodedaudio::WavFile(format, encodedaudio::TonePcm(format, frames))));
   }
@@ -213,22 +214,38 @@ TEST_F(CueWide, UntitledTracksAreNamedByNumberAndTaggedWithoutTitle) {
 }
 
 // What the engine cannot feed the encoder is refused when the sheet is read, with the file and
-// its format; mono and 8-, 24- and 32-bit audio at 44100 Hz go through.
+// its format; mono and stereo 8-, 16-, 24- and 32-bit integer and 32-bit float audio at 8 to
+// 192 kHz go through.
 TEST_F(CueWide, AudioFormats) {
   struct Case {
     int channels;
     std::uint32_t rate;
     int bits;
     bool accepted;
+    std::uint16_t tag = WAVESTREAM_FORMAT_PCM;
   } cases[] = {
-      {2, 44100, 16, true},  {1, 44100, 16, true},  {2, 44100, 8, true},
-      {2, 44100, 24, true},  {1, 44100, 32, true},  {2, 48000, 16, false},
-      {2, 96000, 24, false}, {6, 44100, 16, false}, {3, 44100, 24, false},
+      {2, 44100, 16, true},
+      {1, 44100, 16, true},
+      {2, 44100, 8, true},
+      {2, 44100, 24, true},
+      {1, 44100, 32, true},
+      {2, 48000, 16, true},
+      {2, 96000, 24, true},
+      {1, 8000, 8, true},
+      {2, 192000, 32, true},
+      {2, 48000, 32, true, WAVESTREAM_FORMAT_FLOAT},
+      {1, 96000, 32, true, WAVESTREAM_FORMAT_FLOAT},
+      {2, 7999, 16, false},
+      {2, 192001, 24, false},
+      {2, 384000, 24, false},
+      {6, 44100, 16, false},
+      {3, 44100, 24, false},
+      {6, 96000, 24, false},
   };
   for (const int dialect : {0, 1}) {
     settings->CueDialect = dialect;
     for (const Case &c : cases) {
-      WriteFormat(QStringLiteral("audio.wav"), c.channels, c.rate, c.bits);
+      WriteFormat(QStringLiteral("audio.wav"), c.channels, c.rate, c.bits, 1000, c.tag);
       const QString cue =
           WriteCue("FILE \"audio.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n");
       const QString expected =
@@ -244,5 +261,8 @@ TEST_F(CueWide, AudioFormats) {
   const QString cue =
       WriteCue("FILE \"a.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
                "FILE \"b.wav\" WAVE\nTRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:00:00\n");
+  EXPECT_EQ(Load(cue, 0), str::Format(str::_err_s_WaveFormatDiffers, {QStringLiteral("b.wav")}));
+  // Nor may they mix rates: cue times would mean other frames in each.
+  WriteFormat(QStringLiteral("b.wav"), 2, 48000, 16);
   EXPECT_EQ(Load(cue, 0), str::Format(str::_err_s_WaveFormatDiffers, {QStringLiteral("b.wav")}));
 }

@@ -394,7 +394,9 @@ TEST_F(ConversionTest, AlbumBecomesTaggedMP3sWithTheRightRangesAndLogOrder) {
       str::Format(str::_log_s_OutputHomeDirectory, {out_}),
       str::Format(str::_log_s_OutputDirectory, {"album"}),
       str::Format(str::_log_s_CreateDirectory, {out_ + QStringLiteral("/album")}),
-      str::Format(str::_log_s_WaveFileName, {"album.wav"}), crcLine};
+      str::Format(str::_log_s_WaveFileName, {"album.wav"}),
+      str::Format(str::_log_s_WaveFormat, {"44100 Hz / 16 bit / 2 ch"}),
+      crcLine};
   QStringList expected0 = {str::_log_s_Start.left(str::_log_s_Start.indexOf(u'%'))};
   expected0 << head << str::_log_sd_End.left(str::_log_sd_End.indexOf(u'%'));
   EXPECT_EQ(WithoutTimes(recorder_.Lines(f, 0)), expected0);

@@ -95,6 +95,40 @@ QByteArray ExpectedPcm(std::uint64_t first, std::uint64_t count) {
 
 } // namespace
 
+// The header says what the frames are: the format's tag (integer or float), channels, rate and
+// depth as the plug-in gave them; a stream too long for its 32-bit sizes says "size unknown"
+// (0xFFFFFFFF), which the encoder reads to its end, rather than a wrapped size it would stop at.
+TEST(WaveStreamHeader, SaysWhatTheFramesAreAndHowLong) {
+  struct Case {
+    WaveStreamFormat format;
+    std::uint32_t frames;
+    std::uint32_t riff, data;
+  } cases[] = {
+      {{WAVESTREAM_FORMAT_PCM, 2, 44100, 176400, 4, 16, 18}, 1000, 4036, 4000},
+      {{WAVESTREAM_FORMAT_PCM, 2, 96000, 576000, 6, 24, 18}, 1000, 6036, 6000},
+      {{WAVESTREAM_FORMAT_FLOAT, 1, 48000, 192000, 4, 32, 18}, 7, 64, 28},
+      {{WAVESTREAM_FORMAT_PCM, 1, 8000, 8000, 1, 8, 18}, 3, 39, 3},
+      // 0xFFFFFFDB bytes is the most a RIFF size of 36 more can count.
+      {{WAVESTREAM_FORMAT_PCM, 1, 8000, 8000, 1, 8, 18}, 0xFFFFFFDBu, 0xFFFFFFFFu, 0xFFFFFFDBu},
+      {{WAVESTREAM_FORMAT_PCM, 1, 8000, 8000, 1, 8, 18}, 0xFFFFFFDCu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+      {{WAVESTREAM_FORMAT_FLOAT, 2, 192000, 1536000, 8, 32, 18},
+       600000000u,
+       0xFFFFFFFFu,
+       0xFFFFFFFFu},
+  };
+  for (const Case &c : cases) {
+    const QByteArray h = MakeWaveStreamHeader(c.format, c.frames);
+    ASSERT_EQ(h.size(), 44);
+    EXPECT_EQ(h.left(4), "RIFF");
+    EXPECT_EQ(qFromLittleEndian<quint32>(h.constData() + 4), c.riff) << c.frames;
+    EXPECT_EQ(h.mid(8, 8), "WAVEfmt ");
+    EXPECT_EQ(qFromLittleEndian<quint32>(h.constData() + 16), 16u);
+    EXPECT_EQ(h.mid(20, 16), QByteArray(reinterpret_cast<const char *>(&c.format), 16));
+    EXPECT_EQ(h.mid(36, 4), "data");
+    EXPECT_EQ(qFromLittleEndian<quint32>(h.constData() + 40), c.data) << c.frames;
+  }
+}
+
 TEST_F(FeederTest, ThousandFramesMakeAStreamOfHeaderAndExactlyTheirPcm) {
   auto stream = Open(1000);
   int result = 1;

@@ -37,7 +37,7 @@ std::vector<std::string> RefusedWav(const QString &dir) {
       {"empty.wav", QByteArray()},
       {"text.wav", QByteArray("this is not a wave file at all")},
       {"flac-named.wav", QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11')},
-      {"float.wav", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 32)}, {"data", frames}})},
+      {"float64.wav", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 64)}, {"data", FrameBytes(10, 16)}})},
       {"no-data.wav", BuildWav({{"fmt ", FmtBody(1, 2, 44100, 16)}})},
   };
   std::vector<std::string> paths;
@@ -153,6 +153,20 @@ static std::vector<ReadCase> ReadCases() {
     cases.push_back({"extensible 16-bit eight channels",
                      BuildWav({{"fmt ", ExtensibleFmtBody(8, 44100, 16, 16)}, {"data", frames}}), f,
                      frames});
+  }
+  {
+    // Float samples come through as they are, marked as float (tag 3), plain or extensible.
+    WaveStreamFormat f = Pcm(2, 48000, 32);
+    f.formatTag = WAVESTREAM_FORMAT_FLOAT;
+    const QByteArray frames = FrameBytes(15, 8);
+    cases.push_back({"32-bit float stereo",
+                     BuildWav({{"fmt ", FmtBody(3, 2, 48000, 32)}, {"data", frames}}), f, frames});
+    WaveStreamFormat m = Pcm(1, 96000, 32);
+    m.formatTag = WAVESTREAM_FORMAT_FLOAT;
+    const QByteArray mono = FrameBytes(11, 4);
+    cases.push_back({"extensible 32-bit float mono",
+                     BuildWav({{"fmt ", ExtensibleFmtBody(1, 96000, 32, 32, 3)}, {"data", mono}}),
+                     m, mono});
   }
   {
     // Odd-sized chunks before, between and after, and the format after the data.
@@ -287,10 +301,14 @@ TEST_F(Kplwav, RefusesWhatItCannotDecode) {
       {"fmt after streamed data", BuildWav({{"data", frames, 0u}, {"fmt ", fmt}})},
       {"fmt chunk too short", BuildWav({{"fmt ", fmt.left(14)}, {"data", frames}})},
       {"fmt cut off by the end of the file", data.left(30)},
-      {"floating point", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 32)}, {"data", frames}})},
+      {"64-bit floating point",
+       BuildWav({{"fmt ", FmtBody(3, 2, 44100, 64)}, {"data", FrameBytes(10, 16)}})},
+      {"16-bit floating point", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 16)}, {"data", frames}})},
       {"ADPCM", BuildWav({{"fmt ", FmtBody(2, 2, 44100, 4, 2048)}, {"data", frames}})},
-      {"extensible float",
-       BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 32, 32, 3)}, {"data", frames}})},
+      {"extensible 64-bit float",
+       BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 64, 64, 3)}, {"data", FrameBytes(10, 16)}})},
+      {"extensible of another sub-format (A-law)",
+       BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 16, 16, 6)}, {"data", frames}})},
       {"extensible without its extension",
        BuildWav({{"fmt ", FmtBody(0xFFFE, 2, 44100, 16)}, {"data", frames}})},
       {"extensible valid bits above container",
@@ -325,7 +343,7 @@ TEST_F(Kplwav, CreateStreamRefusesBadArgumentsAndCreatesNothing) {
       {"size 16", with([](WaveStreamFormat &f) { f.size = 16; })},
       {"size 0", with([](WaveStreamFormat &f) { f.size = 0; })},
       {"bits * channels != align * 8", with([](WaveStreamFormat &f) { f.blockAlign = 2; })},
-      {"floating point", with([](WaveStreamFormat &f) { f.formatTag = 3; })},
+      {"16-bit floating point", with([](WaveStreamFormat &f) { f.formatTag = 3; })},
       {"12 bits", with([](WaveStreamFormat &f) {
          f.bitsPerSample = 12;
          f.blockAlign = 3;
@@ -374,10 +392,12 @@ TEST_F(Kplwav, WriteThenReadRoundTripsBitExactly) {
     WaveStreamFormat format;
     int frames;
   };
-  const Case cases[] = {{Pcm(1, 8000, 8), 0},     {Pcm(1, 11025, 8), 1001},
-                        {Pcm(2, 22050, 8), 50},   {Pcm(2, 44100, 16), 4410},
-                        {Pcm(1, 96000, 24), 333}, {Pcm(6, 48000, 24), 100},
-                        {Pcm(2, 192000, 32), 77}, {Pcm(3, 44100, 16), 1}};
+  WaveStreamFormat floating = Pcm(2, 48000, 32);
+  floating.formatTag = WAVESTREAM_FORMAT_FLOAT;
+  const Case cases[] = {
+      {Pcm(1, 8000, 8), 0},      {Pcm(1, 11025, 8), 1001}, {Pcm(2, 22050, 8), 50},
+      {Pcm(2, 44100, 16), 4410}, {Pcm(1, 96000, 24), 333}, {Pcm(6, 48000, 24), 100},
+      {Pcm(2, 192000, 32), 77},  {Pcm(3, 44100, 16), 1},   {floating, 123}};
   for (const Case &c : cases) {
     SCOPED_TRACE(Show(c.format) + " frames " + std::to_string(c.frames));
     const int align = c.format.blockAlign;

@@ -28,21 +28,27 @@ TKplSample MakeWavPack(const QString &dir, const char *name, const WaveStreamFor
       });
 }
 
-// Damaged, truncated, mislabelled and floating-point files, each named .wv.
+// 32-bit floating point audio of `frames` frames of `channels` channels, made into a float WAV
+// and encoded by wavpack into dir/name; the float bytes it was made from.
+QByteArray MakeFloatWavPack(const QString &dir, const char *name, int channels, int frames) {
+  const QString floatWav = QDir(dir).filePath(QStringLiteral("float.wav"));
+  QByteArray floats;
+  for (int i = 0; i < frames * channels; ++i) {
+    const float v = static_cast<float>(i % 200) / 400.0f - 0.25f;
+    floats.append(reinterpret_cast<const char *>(&v), 4);
+  }
+  EXPECT_TRUE(WriteBytes(
+      floatWav, BuildWav({{"fmt ", FmtBody(3, static_cast<std::uint16_t>(channels), 44100, 32)},
+                          {"data", floats}})));
+  EXPECT_TRUE(Run(QStringLiteral("wavpack"),
+                  {"-q", "-y", "-m", floatWav, "-o", QDir(dir).filePath(QLatin1String(name))}));
+  return floats;
+}
+
+// Damaged, truncated and mislabelled files, each named .wv.
 std::vector<std::string> RefusedWavPack(const QString &dir) {
   const WaveStreamFormat cd = Pcm(2, 44100, 16);
   const QByteArray good = FileBytes(MakeWavPack(dir, "good.wv", cd, 30000).Path);
-  // 32-bit floating point audio: WavPack keeps it, the interface carries integers only.
-  const QString floatWav = QDir(dir).filePath(QStringLiteral("float.wav"));
-  const QString floatWv = QDir(dir).filePath(QStringLiteral("float.wv"));
-  QByteArray floats;
-  for (int i = 0; i < 2000; ++i) {
-    const float v = static_cast<float>(i % 200) / 400.0f;
-    floats.append(reinterpret_cast<const char *>(&v), 4);
-  }
-  EXPECT_TRUE(
-      WriteBytes(floatWav, BuildWav({{"fmt ", FmtBody(3, 1, 44100, 32)}, {"data", floats}})));
-  EXPECT_TRUE(Run(QStringLiteral("wavpack"), {"-q", "-y", floatWav, "-o", floatWv}));
   return {
       PutFile(dir, "wav-named.wv", WavFile(cd, TonePcm(cd, 1000))),
       PutFile(dir, "empty.wv", QByteArray()),
@@ -50,7 +56,6 @@ std::vector<std::string> RefusedWavPack(const QString &dir) {
       PutFile(dir, "truncated-half.wv", good.left(good.size() / 2)),
       PutFile(dir, "truncated-last-byte.wv", good.left(good.size() - 1)),
       PutFile(dir, "flac-named.wv", QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11')),
-      QFile::encodeName(floatWv).toStdString(),
   };
 }
 
@@ -110,6 +115,28 @@ TEST_F(Kplwavpack, DecodesEveryDepthChannelCountAndRateExactly) {
     EXPECT_EQ(P().CloseStream(h), 1);
     int last = 0;
     EXPECT_TRUE(ReadFile(sample.Path, format.blockAlign, last) == sample.Frames);
+    EXPECT_EQ(last, 0);
+  }
+}
+
+// Float audio comes through as the float samples it was made from, marked as float (tag 3), its
+// MD5 checked on the way.
+TEST_F(Kplwavpack, FloatFilesComeThroughAsFloat) {
+  for (const int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const QByteArray floats = MakeFloatWavPack(dir.path(), "float.wv", channels, 3001);
+    const std::string path =
+        QFile::encodeName(dir.filePath(QStringLiteral("float.wv"))).toStdString();
+    WaveStreamFormat got{};
+    WaveStreamHandle h = P().OpenStream(path.c_str(), &got);
+    ASSERT_NE(h, nullptr);
+    WaveStreamFormat expected = Pcm(channels, 44100, 32);
+    expected.formatTag = WAVESTREAM_FORMAT_FLOAT;
+    EXPECT_TRUE(SameFormat(got, expected)) << Show(got);
+    EXPECT_EQ(P().GetSampleCount(h), 3001);
+    EXPECT_EQ(P().CloseStream(h), 1);
+    int last = 0;
+    EXPECT_TRUE(ReadFile(path, expected.blockAlign, last) == floats);
     EXPECT_EQ(last, 0);
   }
 }

@@ -60,9 +60,9 @@ inline QByteArray TonePcm(const WaveStreamFormat &format, int frames, std::uint3
 
 // A canonical WAV file of those frames.
 inline QByteArray WavFile(const WaveStreamFormat &format, const QByteArray &frames) {
-  return BuildWav(
-      {{"fmt ", FmtBody(1, format.channels, format.samplesPerSec, format.bitsPerSample)},
-       {"data", frames}});
+  return BuildWav({{"fmt ", FmtBody(format.formatTag, format.channels, format.samplesPerSec,
+                                    format.bitsPerSample)},
+                   {"data", frames}});
 }
 
 // Runs a program to its end; true when it exited with 0. Its messages are kept in `errors`.

@@ -3,6 +3,7 @@
 #include "uitest.h"
 
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/cuetime.h"
 #include "plugins/testplugins.h"
 #include "plugins/wavestreammanager.h"
 #include "ui/dlgcueinfo.h"
@@ -33,7 +34,7 @@ TEST(CueTimeText, MinutesSecondsAndCdFrames) {
                                                           {2646000u * 100, "100:00:00"},
                                                           {4294967295u, "1623:11:41"}};
   for (const auto &[samples, text] : cases)
-    EXPECT_EQ(CueTimeText(samples), QString::fromLatin1(text)) << samples;
+    EXPECT_EQ(CueTimeText(samples, 44100), QString::fromLatin1(text)) << samples;
 }
 
 TEST(CueInfoGeometry, KeepsTwoHundredPixelsOnTheDesktop) {

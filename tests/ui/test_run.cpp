@@ -47,7 +47,7 @@ QStringList ChildTexts(const TLogNode *node) {
 struct TSeen {
   QStringList Rows;
   QStringList RowTimes;
-  QString Title, Performer, File;
+  QString Title, Performer, File, Format;
   int MaxCurrent = 0, MaxWhole = 0;
   QList<int> SelectedRows;
   QStringList RunningActions;
@@ -97,6 +97,7 @@ protected:
       seen.Title = dialog->ledTitle->text();
       seen.Performer = dialog->ledPerformer->text();
       seen.File = dialog->ledFile->text();
+      seen.Format = dialog->ledFormat->text();
       for (int r = 0; r < dialog->lvwTrack->rowCount(); ++r) {
         seen.Rows << dialog->lvwTrack->item(r, 0)->text() + " " +
                          dialog->lvwTrack->item(r, 1)->text();
@@ -190,6 +191,7 @@ TEST_F(RunTest, ClickedRunWithABreakDuringTrack2) {
   EXPECT_EQ(seen.Title, "見本のアルバム");
   EXPECT_EQ(seen.Performer, "架空の楽団");
   EXPECT_EQ(seen.File, "album.wav");
+  EXPECT_EQ(seen.Format, "44100 Hz / 16 bit / 2 ch");
   EXPECT_EQ(seen.Rows, QStringList({"01 夜明けの音", "02 川の流れ", "03 風の歌", "04 星空の下で"}));
   EXPECT_EQ(seen.RowTimes.value(1), "00:07:00 00:09:00 00:06:00");
   // Track 2 was highlighted (the break came then) and no later track.
