@@ -1,0 +1,71 @@
+// Copy CRC and AccurateRip checksums of one track.
+#include "crc/trackchecksums.h"
+
+#include <algorithm>
+#include <cstring>
+
+TTrackChecksums::TTrackChecksums(const TTrackChecksumSpan &span, int crcMode) : span_(span) {
+  crc_.Mode = crcMode;
+  const std::uint64_t edge = 5 * kSectorFrames;
+  // Multipliers run 1, 2, ... over the track; the first track counts from 5 sectors' position
+  // on (so 5 sectors less one frame stay out), the last stops 5 sectors before its end.
+  arFirst_ = span.FirstTrack ? edge : 1;
+  arLast_ = span.LastTrack ? (span.FrameCount > edge ? span.FrameCount - edge : 0)
+                           : span.FrameCount;
+}
+
+void TTrackChecksums::Update(const void *data, std::size_t size) {
+  auto p = static_cast<const unsigned char *>(data);
+  if (partialSize_ > 0) {
+    const std::size_t take = std::min(size, 4 - partialSize_);
+    std::memcpy(partial_ + partialSize_, p, take);
+    partialSize_ += take;
+    p += take;
+    size -= take;
+    if (partialSize_ < 4)
+      return;
+    partialSize_ = 0;
+    Frames(partial_, 1);
+  }
+  Frames(p, size / 4);
+  partialSize_ = size % 4;
+  std::memcpy(partial_, p + size - partialSize_, partialSize_);
+}
+
+void TTrackChecksums::Frames(const unsigned char *p, std::uint64_t count) {
+  const std::uint64_t end = span_.LeadingFrames + span_.FrameCount;
+  if (position_ < span_.LeadingFrames) {
+    const std::uint64_t skip = std::min(count, span_.LeadingFrames - position_);
+    position_ += skip;
+    p += skip * 4;
+    count -= skip;
+  }
+  count = std::min(count, end - position_);
+  if (count == 0)
+    return;
+  crc_.Update(p, count * 4);
+  // 1-based position in the track of the first frame of this run.
+  const std::uint64_t first = position_ - span_.LeadingFrames + 1;
+  position_ += count;
+  const std::uint64_t from = std::max(first, arFirst_);
+  const std::uint64_t to = std::min(first + count - 1, arLast_);
+  if (from > to)
+    return;
+  std::uint32_t v1 = v1_;
+  std::uint32_t lo = v2lo_;
+  std::uint32_t hi = v2hi_;
+  const unsigned char *q = p + (from - first) * 4;
+  for (std::uint64_t mul = from; mul <= to; ++mul, q += 4) {
+    const std::uint32_t sample = static_cast<std::uint32_t>(q[0]) |
+                                 static_cast<std::uint32_t>(q[1]) << 8 |
+                                 static_cast<std::uint32_t>(q[2]) << 16 |
+                                 static_cast<std::uint32_t>(q[3]) << 24;
+    const std::uint64_t product = static_cast<std::uint64_t>(sample) * (mul & 0xFFFFFFFFu);
+    v1 += static_cast<std::uint32_t>(product);
+    lo += static_cast<std::uint32_t>(product);
+    hi += static_cast<std::uint32_t>(product >> 32);
+  }
+  v1_ = v1;
+  v2lo_ = lo;
+  v2hi_ = hi;
+}
