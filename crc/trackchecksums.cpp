@@ -8,10 +8,11 @@ TTrackChecksums::TTrackChecksums(const TTrackChecksumSpan &span, int crcMode) : 
   crc_.Mode = crcMode;
   const std::uint64_t edge = 5 * kSectorFrames;
   // Multipliers run 1, 2, ... over the track; the first track counts from 5 sectors' position
-  // on (so 5 sectors less one frame stay out), the last stops 5 sectors before its end.
+  // on (so 5 sectors less one frame stay out), the last stops 5 sectors before its end. A last
+  // track shorter than that (no CD has one: a track lasts 4 s at least) keeps all its frames,
+  // as the reference implementation's unsigned arithmetic gives.
   arFirst_ = span.FirstTrack ? edge : 1;
-  arLast_ = span.LastTrack ? (span.FrameCount > edge ? span.FrameCount - edge : 0)
-                           : span.FrameCount;
+  arLast_ = span.LastTrack && span.FrameCount >= edge ? span.FrameCount - edge : span.FrameCount;
 }
 
 void TTrackChecksums::Update(const void *data, std::size_t size) {
@@ -51,8 +52,8 @@ void TTrackChecksums::Frames(const unsigned char *p, std::uint64_t count) {
   const std::uint64_t to = std::min(first + count - 1, arLast_);
   if (from > to)
     return;
+  // v2 adds the high halves of the 64-bit products to v1, the sum of the low halves.
   std::uint32_t v1 = v1_;
-  std::uint32_t lo = v2lo_;
   std::uint32_t hi = v2hi_;
   const unsigned char *q = p + (from - first) * 4;
   for (std::uint64_t mul = from; mul <= to; ++mul, q += 4) {
@@ -62,10 +63,8 @@ void TTrackChecksums::Frames(const unsigned char *p, std::uint64_t count) {
                                  static_cast<std::uint32_t>(q[3]) << 24;
     const std::uint64_t product = static_cast<std::uint64_t>(sample) * (mul & 0xFFFFFFFFu);
     v1 += static_cast<std::uint32_t>(product);
-    lo += static_cast<std::uint32_t>(product);
     hi += static_cast<std::uint32_t>(product >> 32);
   }
   v1_ = v1;
-  v2lo_ = lo;
   v2hi_ = hi;
 }

@@ -36,7 +36,7 @@ public:
   bool Complete() const { return position_ == span_.LeadingFrames + span_.FrameCount; }
   std::uint32_t CopyCrc() const { return crc_.GetValue(); }
   std::uint32_t ArV1() const { return v1_; }
-  std::uint32_t ArV2() const { return static_cast<std::uint32_t>(v2lo_ + v2hi_); }
+  std::uint32_t ArV2() const { return v1_ + v2hi_; }
 
 private:
   void Frames(const unsigned char *p, std::uint64_t count);
@@ -47,7 +47,6 @@ private:
   std::uint64_t arFirst_ = 0;  // 1-based positions in the track that enter AccurateRip
   std::uint64_t arLast_ = 0;
   std::uint32_t v1_ = 0;
-  std::uint32_t v2lo_ = 0;
   std::uint32_t v2hi_ = 0;
   unsigned char partial_[4] = {};
   std::size_t partialSize_ = 0;
