@@ -35,16 +35,18 @@ void TTrackChecksums::Update(const void *data, std::size_t size) {
 
 void TTrackChecksums::Frames(const unsigned char *p, std::uint64_t count) {
   const std::uint64_t end = span_.LeadingFrames + span_.FrameCount;
+  count = std::min(count, end - position_);
+  if (count == 0)
+    return;
+  crc_.Update(p, count * 4);
   if (position_ < span_.LeadingFrames) {
     const std::uint64_t skip = std::min(count, span_.LeadingFrames - position_);
     position_ += skip;
     p += skip * 4;
     count -= skip;
+    if (count == 0)
+      return;
   }
-  count = std::min(count, end - position_);
-  if (count == 0)
-    return;
-  crc_.Update(p, count * 4);
   // 1-based position in the track of the first frame of this run.
   const std::uint64_t first = position_ - span_.LeadingFrames + 1;
   position_ += count;

@@ -1,7 +1,9 @@
 // TTrackChecksums: the checksums a rip log lists for one track, computed from the track's PCM as
 // it is read, block by block: the Copy CRC as EAC computes it (in the CRC mode of the image's
-// CRC) and the AccurateRip v1 and v2 checksums. AccurateRip leaves out the disc's edges: the
-// first track's first five CD frames less one sample, the last track's last five frames.
+// CRC) over every frame of the track's range, as a ripper writes the track's file; and the
+// AccurateRip v1 and v2 checksums over the track as the disc's table of contents has it, from
+// its INDEX 01. AccurateRip leaves out the disc's edges: the first track's first five CD frames
+// less one sample, the last track's last five frames.
 #pragma once
 
 #include "crc/crc32.h"
@@ -12,7 +14,7 @@
 // Where a track's frames lie among the frames fed to its checksums.
 struct TTrackChecksumSpan {
   // Frames fed before the track proper begins (the audio before the first track's INDEX 01,
-  // which belongs to no track of the disc's table of contents); they enter no checksum.
+  // which belongs to no track of the disc's table of contents); only the Copy CRC takes them.
   std::uint64_t LeadingFrames = 0;
   // The frames of the track proper, after the leading ones.
   std::uint64_t FrameCount = 0;

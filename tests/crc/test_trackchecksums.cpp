@@ -75,7 +75,9 @@ TEST(TrackChecksums, EqualTheOracleOnEveryTrackOfADisc) {
   }
 }
 
-TEST(TrackChecksums, TheAudioBeforeTheFirstIndexAndBeyondTheTrackCountsNowhere) {
+// The audio before the first track's INDEX 01 is part of the track's file (its Copy CRC) but not
+// of the disc's first track (AccurateRip); frames beyond the track count nowhere.
+TEST(TrackChecksums, TheAudioBeforeTheFirstIndexOnlyInTheCopyCrc) {
   std::mt19937 random(7);
   const QByteArray lead = RandomPcm(1234, random);
   const QByteArray track = RandomPcm(20000, random);
@@ -92,7 +94,8 @@ TEST(TrackChecksums, TheAudioBeforeTheFirstIndexAndBeyondTheTrackCountsNowhere) 
   EXPECT_TRUE(led.Complete());
   led.Update(beyond.constData(), static_cast<std::size_t>(beyond.size()));
   EXPECT_TRUE(led.Complete());
-  EXPECT_EQ(led.CopyCrc(), plain.CopyCrc());
+  const QByteArray file = lead + track;
+  EXPECT_EQ(led.CopyCrc(), crcref::Value(0, std::vector<std::uint8_t>(file.begin(), file.end())));
   EXPECT_EQ(led.ArV1(), plain.ArV1());
   EXPECT_EQ(led.ArV2(), plain.ArV2());
 
