@@ -237,8 +237,13 @@ TEST_F(TrackCheck, EveryTrackAgreesAndAChangedSampleShowsInItsTrackAlone) {
     QByteArray log;
     int version; // the version the log's agreement line names
     int confidence;
+    // The image's CRC check as before: it takes the first Copy CRC of an EAC log (track 1's
+    // here), and finds none in an XLD log.
+    QString imageVerdict;
   };
-  const Layout layouts[] = {{"EAC", EacLog(honest), 2, 5}, {"XLD", XldLog(honest), 2, 17}};
+  const Layout layouts[] = {
+      {"EAC", EacLog(honest), 2, 5, str::_log_CueFileInfoCRC_CheckNG},
+      {"XLD", XldLog(honest), 2, 17, str::_log_CueFileInfoCRC_CheckUK}};
   for (const Layout &layout : layouts) {
     SCOPED_TRACE(layout.name);
     ASSERT_TRUE(testsupport::WriteFileBytes(In(QStringLiteral("disc.log")), layout.log));
@@ -273,7 +278,8 @@ TEST_F(TrackCheck, EveryTrackAgreesAndAChangedSampleShowsInItsTrackAlone) {
     // The summary names the track; the image's CRC line stays as it was.
     EXPECT_TRUE(output.contains(str::Format(str::_fmt_s_CliTrackMismatch, {QStringLiteral("03")})))
         << output.toStdString();
-    EXPECT_TRUE(output.contains(str::Format(str::_fmt_s_CliCrcVerdict, {str::_log_CueFileInfoCRC_CheckUK})));
+    EXPECT_TRUE(output.contains(str::Format(str::_fmt_s_CliCrcVerdict, {layout.imageVerdict})))
+        << output.toStdString();
   }
 }
 
