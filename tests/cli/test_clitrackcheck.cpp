@@ -312,3 +312,25 @@ TEST_F(TrackCheck, DryRunNamesTheLogAndTheValuesAndTheSettingTurnsItOff) {
   EXPECT_TRUE(Convert({QStringLiteral("--dry-run")}).contains(str::_log_TrackCheckNoLog));
   EXPECT_FALSE(Convert().contains(QStringLiteral("AccurateRip :")));
 }
+
+// An image cut short after its header was written: the last track fails with the frames it
+// misses and is not compared (its checksums would cover a part of it); the tracks before are
+// compared as ever.
+TEST_F(TrackCheck, ATrackCutShortIsNotCompared) {
+  const std::vector<TLogged> honest = Oracle(disc_);
+  ASSERT_TRUE(testsupport::WriteFileBytes(In(QStringLiteral("disc.log")), EacLog(honest)));
+  WriteImage(disc_);
+  QFile image(In(QStringLiteral("disc.wav")));
+  ASSERT_TRUE(image.resize(image.size() - 100 * kCdFrame * 4));
+  const QString output = Convert({}, 1);
+  const QString shortLine =
+      str::_err_d_AudioDataShort.left(str::_err_d_AudioDataShort.indexOf(u'('));
+  EXPECT_TRUE(output.contains(shortLine)) << output.toStdString();
+  for (int k = 0; k + 1 < kTracks; ++k) {
+    EXPECT_TRUE(output.contains(ArOk(2, honest[static_cast<std::size_t>(k)].V2, 5))) << k + 1;
+  }
+  const TLogged &last = honest.back();
+  EXPECT_FALSE(output.contains(str::Format(str::_log_d_TrackCopyCrcOK, {last.CopyCrc})));
+  EXPECT_FALSE(output.contains(QStringLiteral("[%1]").arg(Hex(last.V2)))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QString::fromUtf8("不一致 (計算値"))) << output.toStdString();
+}
