@@ -1,10 +1,12 @@
 // Copy CRC and AccurateRip checksums of one track.
 #include "crc/trackchecksums.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
-TTrackChecksums::TTrackChecksums(const TTrackChecksumSpan &span, int crcMode) : span_(span) {
+TTrackChecksums::TTrackChecksums(const TTrackChecksumSpan &span, int crcMode, bool copyCrc)
+    : span_(span), copyCrc_(copyCrc) {
   crc_.Mode = crcMode;
   const std::uint64_t edge = 5 * kSectorFrames;
   // Multipliers run 1, 2, ... over the track; the first track counts from 5 sectors' position
@@ -38,7 +40,8 @@ void TTrackChecksums::Frames(const unsigned char *p, std::uint64_t count) {
   count = std::min(count, end - position_);
   if (count == 0)
     return;
-  crc_.Update(p, count * 4);
+  if (copyCrc_)
+    crc_.Update(p, count * 4);
   if (position_ < span_.LeadingFrames) {
     const std::uint64_t skip = std::min(count, span_.LeadingFrames - position_);
     position_ += skip;
@@ -59,10 +62,8 @@ void TTrackChecksums::Frames(const unsigned char *p, std::uint64_t count) {
   std::uint32_t hi = v2hi_;
   const unsigned char *q = p + (from - first) * 4;
   for (std::uint64_t mul = from; mul <= to; ++mul, q += 4) {
-    const std::uint32_t sample = static_cast<std::uint32_t>(q[0]) |
-                                 static_cast<std::uint32_t>(q[1]) << 8 |
-                                 static_cast<std::uint32_t>(q[2]) << 16 |
-                                 static_cast<std::uint32_t>(q[3]) << 24;
+    // The frame as one little-endian 32-bit word: left in the low half, right in the high.
+    const std::uint32_t sample = qFromLittleEndian<std::uint32_t>(q);
     const std::uint64_t product = static_cast<std::uint64_t>(sample) * (mul & 0xFFFFFFFFu);
     v1 += static_cast<std::uint32_t>(product);
     hi += static_cast<std::uint32_t>(product >> 32);

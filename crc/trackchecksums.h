@@ -27,8 +27,9 @@ public:
   // Frames of a CD sector (1/75 s), the unit AccurateRip leaves out at the disc's edges.
   static constexpr std::uint64_t kSectorFrames = 588;
 
-  // crcMode: the Copy CRC's mode (TCrc32EAC::ModeNormal, ...).
-  TTrackChecksums(const TTrackChecksumSpan &span, int crcMode);
+  // crcMode: the Copy CRC's mode (TCrc32EAC::ModeNormal, ...); without copyCrc no Copy CRC is
+  // kept (another CRC of the same frames in the same mode stands in for it).
+  TTrackChecksums(const TTrackChecksumSpan &span, int crcMode, bool copyCrc = true);
 
   // 16-bit stereo frames, little-endian, left first, in order; a block may end inside a frame.
   // Frames beyond the span's are ignored.
@@ -44,6 +45,7 @@ private:
   void Frames(const unsigned char *p, std::uint64_t count);
 
   TTrackChecksumSpan span_;
+  bool copyCrc_;
   TCrc32EAC crc_;
   std::uint64_t position_ = 0; // frames fed so far, leading ones included
   std::uint64_t arFirst_ = 0;  // 1-based positions in the track that enter AccurateRip

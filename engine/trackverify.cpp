@@ -9,10 +9,12 @@
 
 #include <algorithm>
 
-// A track's frames into its checksums and on into the image's CRC part.
+// A track's frames into its checksums and on into the image's CRC part. The image's part takes
+// exactly the track's frames in the Copy CRC's mode, so where there is one it is the Copy CRC.
 class TTrackVerify::TTee final : public TCrc32Base {
 public:
-  TTee(const TTrackChecksumSpan &span, int crcMode) : Sums(span, crcMode) {}
+  TTee(const TTrackChecksumSpan &span, int crcMode, TCrc32Base *image)
+      : Sums(span, crcMode, image == nullptr), Image(image) {}
 
   void Update(const void *data, std::size_t size) override {
     Sums.Update(data, size);
@@ -21,8 +23,10 @@ public:
   }
   void UpdateByte(std::uint8_t byte) override { Update(&byte, 1); }
 
+  std::uint32_t CopyCrc() const { return Image != nullptr ? Image->GetValue() : Sums.CopyCrc(); }
+
   TTrackChecksums Sums;
-  TCrc32Base *Image = nullptr;
+  TCrc32Base *Image;
 };
 
 std::unique_ptr<TTrackVerify> TTrackVerify::Make(const TCueSheet &sheet, bool checkTrackCrc,
@@ -55,26 +59,29 @@ TTrackVerify::TTrackVerify(const TCueSheet &sheet, TRipLogTracks log, int crcMod
     span.LastTrack = i == count - 1;
     trackNos_.push_back(track.TrackNo);
     positions_.push_back(track.Position);
-    tees_.push_back(std::make_unique<TTee>(span, crcMode));
+    spans_.push_back(span);
   }
+  tees_.resize(static_cast<std::size_t>(count));
+  crcMode_ = crcMode;
 }
 
 TTrackVerify::~TTrackVerify() = default;
 
 TCrc32Base *TTrackVerify::Feed(int index, TCrc32Base *imagePart) {
-  TTee &tee = *tees_.at(static_cast<std::size_t>(index));
-  tee.Image = imagePart;
-  return &tee;
+  std::unique_ptr<TTee> &tee = tees_.at(static_cast<std::size_t>(index));
+  if (!tee)
+    tee = std::make_unique<TTee>(spans_.at(static_cast<std::size_t>(index)), crcMode_, imagePart);
+  return tee.get();
 }
 
 TTrackCheck TTrackVerify::Check(int index) {
-  const TTee &tee = *tees_.at(static_cast<std::size_t>(index));
+  const TTee *tee = tees_.at(static_cast<std::size_t>(index)).get();
   const TRipLogTrack *logged = log_.Find(trackNos_.at(static_cast<std::size_t>(index)));
   const int position = positions_.at(static_cast<std::size_t>(index));
-  if (logged == nullptr || !tee.Sums.Complete())
+  if (logged == nullptr || tee == nullptr || !tee->Sums.Complete())
     return TTrackCheck();
   TTrackCheck check =
-      CheckTrack(*logged, TTrackChecksumValues{tee.Sums.CopyCrc(), tee.Sums.ArV1(), tee.Sums.ArV2()});
+      CheckTrack(*logged, TTrackChecksumValues{tee->CopyCrc(), tee->Sums.ArV1(), tee->Sums.ArV2()});
   if (check.Mismatch) {
     std::lock_guard<std::mutex> guard(lock_);
     mismatched_.insert(std::lower_bound(mismatched_.begin(), mismatched_.end(), position),

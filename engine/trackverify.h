@@ -34,7 +34,9 @@ public:
 
   // What reads the frames of the track at index (0-based) passes them to: a CRC object whose
   // Update feeds the track's checksums and then imagePart (the track's part of the image's CRC,
-  // may be null). It lives as long as this object; each track's is used on one thread.
+  // may be null; when given, it serves as the track's Copy CRC). Made on the first call for the
+  // track, the same imagePart every time; it lives as long as this object, and each track's is
+  // used on one thread at a time.
   TCrc32Base *Feed(int index, TCrc32Base *imagePart);
 
   // The track's check; no lines when the log lists nothing for it or not every frame of the
@@ -49,9 +51,11 @@ private:
   class TTee;
 
   TRipLogTracks log_;
+  int crcMode_ = 0;
+  std::vector<TTrackChecksumSpan> spans_;
   std::vector<int> trackNos_;  // the numbers the sheet and the log give the tracks
   std::vector<int> positions_; // the places the run's log addresses them by
-  std::vector<std::unique_ptr<TTee>> tees_;
+  std::vector<std::unique_ptr<TTee>> tees_; // made when a track's frames are first read
   mutable std::mutex lock_; // around mismatched_
   QList<int> mismatched_;
 };
