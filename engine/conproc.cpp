@@ -13,6 +13,7 @@
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "engine/trackslots.h"
+#include "engine/trackverify.h"
 #include "engine/wavestream.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
@@ -112,8 +113,23 @@ void CopyProcess::Execute() {
     }
     // Every audio file must have a plug-in before any track starts.
     TTrackInput::CheckReadable(*WaveStreamManager, SheetAudioFiles(*CueSheet));
+    try {
+      bool checkTracks;
+      QString caption;
+      {
+        TSettingsReadGuard guard(Settings().Lock());
+        checkTracks = Settings().CheckTrackCRC;
+        caption = Settings().CRCCaption;
+      }
+      Verify = TTrackVerify::Make(*CueSheet, checkTracks,
+                                  Crc ? Crc->Mode() : TCrc32EAC::ModeNormal, caption);
+    } catch (const TError &e) {
+      // A log that cannot be read only leaves the tracks unchecked.
+      Log(0, 0, e.Message);
+    }
     RunTracks(tagging);
     CheckCRC();
+    SheetOutcomeHookTrackMismatch();
   } catch (const TError &e) {
     Log(0, 0, e.Message);
   } catch (const std::exception &e) {
@@ -197,7 +213,7 @@ void CopyProcess::ConvertTrack(TTrackWork &work) {
     Log(n, 0, str::Format(str::_log_s_NameShortened, {fileName}));
   }
 
-  TCrc32Base *crc = Crc ? &Crc->Part(index) : nullptr;
+  TCrc32Base *crc = TrackCrc(index);
   const std::optional<QString> commandLine = BuildCommandLine(&track, work.TempPath);
   if (!commandLine) {
     ReadTrackForCrc(index);
@@ -234,6 +250,7 @@ void CopyProcess::ConvertTrack(TTrackWork &work) {
         Log(n, 0,
             str::Format(str::_log_sd_End,
                         {LogDateTimeText(end), LogElapsedSeconds(trackStart, end)}));
+        LogTrackCheck(n, index);
       }
     } catch (const TError &e) {
       SetTrackResult(n, false);
@@ -251,13 +268,37 @@ void CopyProcess::ConvertTrack(TTrackWork &work) {
   EndTrackProgress(index);
 }
 
+TCrc32Base *CopyProcess::TrackCrc(int index) {
+  TCrc32Base *crc = Crc ? &Crc->Part(index) : nullptr;
+  return Verify ? Verify->Feed(index, crc) : crc;
+}
+
+void CopyProcess::LogTrackCheck(int trackNo, int index) {
+  if (!Verify) {
+    return;
+  }
+  for (const QString &line : Verify->Check(index).Lines) {
+    Log(trackNo, 0, line);
+  }
+}
+
+void CopyProcess::SheetOutcomeHookTrackMismatch() {
+  if (!Verify || Verify->MismatchedTracks().isEmpty()) {
+    return;
+  }
+  // The receivers have no outcome of a sheet yet: the track lines and the command line's
+  // summary name the tracks that differ. Once they have one, the mismatch goes out here with
+  // the same weight as the CRC's.
+}
+
 void CopyProcess::ReadTrackForCrc(int index) {
-  if (!Crc) {
+  TCrc32Base *crc = TrackCrc(index);
+  if (crc == nullptr) {
     return;
   }
   try {
     TTrackInput input(*WaveStreamManager, TrackAudio(*CueSheet, index));
-    input.ReadRest(&Crc->Part(index), false);
+    input.ReadRest(crc, false);
   } catch (const std::exception &) {
     // A track that cannot be read adds nothing; its own run would have said why.
   }

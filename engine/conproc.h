@@ -35,6 +35,7 @@ class TSimpleID3TagList;
 class TStdPipe;
 class TTrackSlots;
 class TTrackInput;
+class TTrackVerify;
 class TWaveStreamManager;
 class TWaveStreamWriteThread;
 
@@ -113,6 +114,14 @@ private:
   // Reads a track that is not encoded through its CRC part, so the image's CRC stays whole.
   void ReadTrackForCrc(int index);
   void CheckCRC();
+  // What a track's frames go through as they are read: its part of the image's CRC and its
+  // checksums for the check against the rip log; null when neither is kept.
+  TCrc32Base *TrackCrc(int index);
+  // Under the track, after its end line: what was compared with the rip log.
+  void LogTrackCheck(int trackNo, int index);
+  // The hook where the sheet's outcome learns that tracks differ from the rip log: such a sheet
+  // counts like one whose CRC differs. Called once after the last track.
+  void SheetOutcomeHookTrackMismatch();
 
   bool StartEncoder(const QString &commandLine, int trackNo, TEncoderRun &run);
   // The encoder's exit code (-1 for a failure of ours), or none when it could not be started.
@@ -145,6 +154,7 @@ private:
   const TSimpleID3TagList *ID3TagList;
   const TACCList *ACCList;
   std::unique_ptr<TRunCrc> Crc;
+  std::unique_ptr<TTrackVerify> Verify; // the check of each track against the rip log
   TEngineNotify *Receiver;
   bool progressOpen_ = false;
   // Progress reports made before the window opened: kind, track index, frames.

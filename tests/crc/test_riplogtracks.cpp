@@ -5,6 +5,7 @@
 #include "crc/riplog.h"
 #include "messages/str.h"
 #include "platform/textfile.h"
+#include "testwav.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,6 +293,19 @@ TEST(RipLogTracks, FoundBesideTheCueSheetLikeTheCrcCheckFindsIt) {
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->LogPath, dir.filePath(QStringLiteral("Album.log")));
   EXPECT_TRUE(found->Tracks.empty());
+
+  // A Japanese track rip in UTF-16LE with a byte-order mark, as EAC writes its logs.
+  ASSERT_TRUE(testsupport::WriteFileBytes(
+      dir.filePath(QStringLiteral("Album.log")),
+      testsupport::EncodeText(QString::fromUtf8("Exact Audio Copy V1.0 beta 3 from 29. August 2011\r\n"
+                                                "トラック  1\r\n"
+                                                "     コピーCRC 89ABCDEF\r\n"
+                                                "     正確にリッピングされました (信頼度 3)  [0000BEEF]  (AR v2)\r\n"),
+                              "UTF-16LE", true)));
+  found = FindRipLogTracks(cue, str::_env_default_CRCCaption);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->Kind, TRipLogKind::EAC);
+  ExpectTracks(*found, {{1, 0x89ABCDEF, kNone, kNone, 0x0000BEEF, 3}}, "UTF-16LE");
 }
 
 } // namespace
