@@ -14,6 +14,7 @@
 #include "engine/trackinput.h"
 #include "engine/runsettings.h"
 #include "engine/trackoutput.h"
+#include "engine/trackverify.h"
 #include "id3/id3tag.h"
 #include "messages/error.h"
 #include "messages/format.h"
@@ -27,6 +28,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 namespace {
 
@@ -105,6 +107,20 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     TTrackInput::CheckReadable(manager_, SheetAudioFiles(sheet));
     const TRunSettings settings = ReadRunSettings(Settings());
     const bool tagging = settings.UseTagInfo;
+    // Which log and which of its values each track would be checked against; the tracks' lines
+    // follow each track's own.
+    QMap<int, QStringList> checkLines;
+    try {
+      PlanTrackVerify(sheet, [&](int trackNo, const QString &text) {
+        if (trackNo == 0) {
+          log(0, 0, text);
+        } else {
+          checkLines[trackNo].append(text);
+        }
+      });
+    } catch (const TError &e) {
+      log(0, 0, e.Message);
+    }
     const std::unique_ptr<TSimpleID3TagList> id3TagList = ReadBatchID3TagList();
     const std::unique_ptr<TACCList> accList = ReadBatchACCList();
     for (int i = 0; i < sheet.Count(); ++i) {
@@ -132,6 +148,9 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
             receiver_.AddLogDetail(tagLine, ID3TagFrameLogLine(tag->Frame(f)));
           }
         }
+      }
+      for (const QString &line : checkLines.value(n)) {
+        log(n, 0, line);
       }
       plannedFiles_.append(mp3Path);
       cue.Files.append(mp3Path);

@@ -142,6 +142,17 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       if (options.Jobs < 0) {
         options.Jobs = jobs;
       }
+    } else if (name == QLatin1String("--track-check")) {
+      if (!takeValue()) {
+        return false;
+      }
+      if (value != QLatin1String("on") && value != QLatin1String("off")) {
+        error = str::Format(str::_msg_s_CliBadTrackCheck, {value});
+        return false;
+      }
+      if (options.TrackCheck < 0) {
+        options.TrackCheck = value == QLatin1String("on") ? 1 : 0;
+      }
     } else {
       error = str::Format(str::_msg_s_CliUnknownOption, {arg});
       return false;

@@ -17,6 +17,7 @@ struct TCliOptions {
   QString LamePath;      // --lame PATH
   QString CodePage;      // --code-page NAME: the code page of cue sheets without a mark
   int Jobs = -1;         // --jobs N: ParallelTracks for this run; -1 when not given
+  int TrackCheck = -1;   // --track-check on|off: CheckTrackCRC for this run; -1 when not given
   bool Help = false;
   bool DryRun = false;                             // --dry-run
   TCliVerbosity Verbosity = TCliVerbosity::Normal; // --quiet, --verbose
@@ -25,5 +26,5 @@ struct TCliOptions {
 // Parses the arguments after the program name. Only the first of each kind counts, as in the
 // main window. False with error set to the message for an unknown option, a missing value, a
 // bad store letter, a code page no converter knows or a --jobs value that is not a whole number
-// from 0 to 99.
+// from 0 to 99, or a --track-check value other than on or off.
 bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &error);

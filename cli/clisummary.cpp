@@ -55,6 +55,18 @@ QString OutputDirOf(const TLogNode &info) {
   return dirName.isEmpty() ? home : home + QDir::separator() + dirName;
 }
 
+// A line under the track says its audio differs from the rip log's values.
+bool DiffersFromRipLog(const TLogNode &track) {
+  for (int i = 0; i < track.Count(); ++i) {
+    const QString &text = track.Item(i)->Text();
+    if (MatchMessage(str::_log_dd_TrackArNG, text) ||
+        MatchMessage(str::_log_dd_TrackCopyCrcNG, text)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool HasEncoderOutput(const TLogNode &track) {
   for (int i = 0; i < track.Count(); ++i) {
     if (track.Item(i)->Text() == str::_log_Lame_StdErr) {
@@ -122,6 +134,9 @@ QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
       if (cue.Failed.contains(track.Data()) && HasEncoderOutput(track)) {
         cue.FailedWithEncoderOutput = true;
       }
+      if (track.Data() > 0 && DiffersFromRipLog(track)) {
+        cue.TrackMismatches.append(track.Data());
+      }
     }
     cues.append(cue);
   }
@@ -167,6 +182,10 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
     if (!cue.CrcVerdict.isEmpty()) {
       parts.append(FailureColour(str::Format(str::_fmt_s_CliCrcVerdict, {cue.CrcVerdict}),
                                  colour && cue.CrcVerdict == str::_log_CueFileInfoCRC_CheckNG));
+    }
+    if (!cue.TrackMismatches.isEmpty()) {
+      parts.append(FailureColour(
+          str::Format(str::_fmt_s_CliTrackMismatch, {TrackList(cue.TrackMismatches)}), colour));
     }
     if (cue.State == FileStateError || cue.TrackCount < 0) {
       parts.append(FailureColour(str::_txt_CliCueError, colour));

@@ -1,5 +1,6 @@
 // The summary quarrow-cli prints after the log of a run: per cue sheet its output directory,
-// the tracks made, failed (with their numbers) and not reached, and the CRC verdict; then the
+// the tracks made, failed (with their numbers) and not reached, the CRC verdict and the tracks
+// that differ from the rip log's values; then the
 // totals, the wall time and the realtime factor (seconds of audio made per second of wall
 // time). It is read from the run's log tree and the track results the receiver kept.
 #pragma once
@@ -21,6 +22,7 @@ struct TCueSummary {
   QList<int> Made;     // track numbers, ascending
   QList<int> Failed;
   QString CrcVerdict;                   // empty when the CRC was not checked
+  QList<int> TrackMismatches;           // tracks whose check against the rip log differed
   double AudioSeconds = 0;              // of the tracks made
   QStringList Errors;                   // the error lines under the cue sheet's information node
   bool FailedWithEncoderOutput = false; // a failed track whose encoder wrote to its error output

@@ -12,6 +12,7 @@
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "engine/trackslots.h"
+#include "engine/trackverify.h"
 #include "id3/id3tag.h"
 #include "messages/error.h"
 #include "messages/format.h"
@@ -94,8 +95,17 @@ void CopyProcess::Execute() {
     }
     // Every audio file must have a plug-in before any track starts.
     TTrackInput::CheckReadable(*WaveStreamManager, SheetAudioFiles(*CueSheet));
+    try {
+      Verify = TTrackVerify::Make(*CueSheet, settings_.CheckTrackCRC,
+                                  Crc ? Crc->Mode() : TCrc32EAC::ModeNormal, settings_.CRCCaption);
+    } catch (const TError &e) {
+      // A log that cannot be read only leaves the tracks unchecked.
+      Log(0, 0, e.Message);
+    }
     RunTracks();
     CheckCRC();
+    SheetOutcomeHookTrackMismatch();
+    SheetOutcomeHookTrackMismatch();
   } catch (const TError &e) {
     Log(0, 0, e.Message);
   } catch (const std::exception &e) {
@@ -136,6 +146,16 @@ void CopyProcess::RunTracks() {
   jobContext_.Reports = this;
   jobContext_.Crc = Crc.get();
   jobContext_.Faults = faults_;
+  if (Verify) {
+    jobContext_.TrackCrc = [this](int index) {
+      return Verify->Feed(index, Crc ? &Crc->Part(index) : nullptr);
+    };
+    jobContext_.AfterEnd = [this](int index) {
+      for (const QString &line : Verify->Check(index).Lines) {
+        Log(index + 1, 0, line);
+      }
+    };
+  }
   order_->Close(base_);
   runLane_ = base_ + trackCount + 1;
   for (int i = 0; i < trackCount; ++i) {
@@ -202,6 +222,15 @@ void CopyProcess::EndJob(TTrackJob &job) {
     order_->Close(base_ + job.TrackNo());
   }
   slots_->Release();
+}
+
+void CopyProcess::SheetOutcomeHookTrackMismatch() {
+  if (!Verify || Verify->MismatchedTracks().isEmpty()) {
+    return;
+  }
+  // The receivers have no outcome of a sheet yet: the track lines and the command line's
+  // summary name the tracks that differ. Once they have one, the mismatch goes out here with
+  // the same weight as the CRC's.
 }
 
 void CopyProcess::CheckCRC() {

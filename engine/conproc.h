@@ -33,6 +33,7 @@ class TReportOrder;
 class TRunCrc;
 class TSimpleID3TagList;
 class TTrackSlots;
+class TTrackVerify;
 class TWaveStreamManager;
 struct TRunSettings;
 
@@ -78,6 +79,14 @@ private:
   // The end of a job on its thread: its lane closed unless its final file waits, its place free.
   void EndJob(TTrackJob &job);
   void CheckCRC();
+  // What a track's frames go through as they are read: its part of the image's CRC and its
+  // checksums for the check against the rip log; null when neither is kept.
+  TCrc32Base *TrackCrc(int index);
+  // Under the track, after its end line: what was compared with the rip log.
+  void LogTrackCheck(int trackNo, int index);
+  // The hook where the sheet's outcome learns that tracks differ from the rip log: such a sheet
+  // counts like one whose CRC differs. Called once after the last track.
+  void SheetOutcomeHookTrackMismatch();
 
   // TTrackReports. The log and the track states go through the report order (the track's lane,
   // or the run's for track 0). The progress window opens and closes in that order too; a
@@ -105,6 +114,7 @@ private:
   const TSimpleID3TagList *ID3TagList;
   const TACCList *ACCList;
   std::unique_ptr<TRunCrc> Crc;
+  std::unique_ptr<TTrackVerify> Verify; // the check of each track against the rip log
   TEngineNotify *Receiver;
   bool progressOpen_ = false;
   // Progress reports made before the window opened: kind, track index, frames.

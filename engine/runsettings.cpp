@@ -17,6 +17,7 @@ TRunSettings ReadRunSettings(TSettings &s) {
   r.CRCType = s.CRCType;
   r.CRCCaption = s.CRCCaption;
   r.ParallelTracks = s.ParallelTracks;
+  r.CheckTrackCRC = s.CheckTrackCRC;
   r.LamePath = s.LamePath;
   r.CurrentOptions = s.CurrentOptions();
   for (int level = 1; level <= s.LevelTable.size(); ++level) {

@@ -19,6 +19,7 @@ struct TRunSettings {
   int CRCType = 0;
   QString CRCCaption;
   int ParallelTracks = 0;
+  bool CheckTrackCRC = false;
   // [Lame]
   QString LamePath;
   QString CurrentOptions;   // the options of the current settings

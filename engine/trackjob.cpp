@@ -1,6 +1,7 @@
 // One track from its name to its final file; see trackjob.h.
 #include "engine/trackjob.h"
 
+#include "crc/crc32.h"
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/trackaudio.h"
 #include "engine/canceltoken.h"
@@ -169,6 +170,9 @@ void TTrackJob::EndLine() {
   ctx_.Reports->Log(TrackNo(), 0,
                     str::Format(str::_log_sd_End,
                                 {LogDateTimeText(end), LogElapsedSeconds(start_, end)}));
+  if (ctx_.AfterEnd) {
+    ctx_.AfterEnd(index_);
+  }
 }
 
 void TTrackJob::Name() {
@@ -208,7 +212,7 @@ void TTrackJob::Execute() {
 
 void TTrackJob::Encode(const QString &commandLine) {
   const int n = TrackNo();
-  TCrc32Base *crc = ctx_.Crc != nullptr ? &ctx_.Crc->Part(index_) : nullptr;
+  TCrc32Base *crc = Crc();
   // Every track reads from its own first frame, on streams of its own.
   input_ = std::make_unique<TTrackInput>(*ctx_.Manager, TrackAudio(*ctx_.Sheet, index_));
   QFile::remove(tempPath_);
@@ -369,8 +373,15 @@ void TTrackJob::MakeFinalFile() {
   ctx_.Reports->SetTrackResult(n, false);
 }
 
+TCrc32Base *TTrackJob::Crc() const {
+  if (ctx_.TrackCrc) {
+    return ctx_.TrackCrc(index_);
+  }
+  return ctx_.Crc != nullptr ? &ctx_.Crc->Part(index_) : nullptr;
+}
+
 bool TTrackJob::FinishTrackRead(bool audioEnded) {
-  TCrc32Base *crc = ctx_.Crc != nullptr ? &ctx_.Crc->Part(index_) : nullptr;
+  TCrc32Base *crc = Crc();
   const std::uint32_t missing = input_->ReadRest(crc, audioEnded);
   if (missing == 0) {
     return true;
@@ -381,12 +392,13 @@ bool TTrackJob::FinishTrackRead(bool audioEnded) {
 }
 
 void TTrackJob::ReadTrackForCrc() {
-  if (ctx_.Crc == nullptr) {
+  TCrc32Base *crc = Crc();
+  if (crc == nullptr) {
     return;
   }
   try {
     TTrackInput input(*ctx_.Manager, TrackAudio(*ctx_.Sheet, index_));
-    input.ReadRest(&ctx_.Crc->Part(index_), false);
+    input.ReadRest(crc, false);
   } catch (const std::exception &) {
     // A track that cannot be read adds nothing; its own run would have said why.
   }

@@ -19,6 +19,7 @@
 
 class TACCList;
 class TCancelToken;
+class TCrc32Base;
 class TCueSheet;
 class TCueTrack;
 class TID3Tag;
@@ -65,6 +66,11 @@ struct TSheetJobContext {
   TTrackReports *Reports = nullptr;
   TRunCrc *Crc = nullptr; // null: no CRC
   const TTrackJobFaults *Faults = nullptr;
+  // What a track's frames go through as they are read, in place of its part of Crc (may be
+  // empty: that part, or nothing without a CRC).
+  std::function<TCrc32Base *(int trackIndex)> TrackCrc;
+  // Called after a track's end line (may be empty), for lines that follow it.
+  std::function<void(int trackIndex)> AfterEnd;
   // Further tag frames of a track (may be empty), added when its final file is made.
   std::function<void(int trackIndex, TID3Tag &tag)> AddTagFrames;
 };
@@ -119,6 +125,8 @@ private:
   void MakeFinalFile();
   // Reads what the feeder left through the CRC part; true when no frame of the track is missing.
   bool FinishTrackRead(bool audioEnded);
+  // The track's part of the image's CRC (and whatever else follows its frames), or null.
+  TCrc32Base *Crc() const;
   void ReadTrackForCrc();
   void LogEncoderEnd(const TEncoderEnd &end);
   void Fail(const QString &reason);

@@ -48,6 +48,7 @@ const std::vector<TKey> &Keys() {
       {storesection::System, storekey::CRCType, &S::CRCType, 0},
       {storesection::System, storekey::CRCCaption, &S::CRCCaption, 0,
        &str::_env_default_CRCCaption},
+      {storesection::System, storekey::CheckTrackCRC, &S::CheckTrackCRC, 1},
       {storesection::System, storekey::ParallelTracks, &S::ParallelTracks, 0},
       {storesection::System, storekey::CueCodePage, &S::CueCodePage, 0},
       {storesection::System, storekey::CueDialect, &S::CueDialect, 1},

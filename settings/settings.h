@@ -82,6 +82,9 @@ public:
   bool CheckCRC;
   std::int32_t CRCType;
   QString CRCCaption;
+  // Checks each track against the values the rip log lists for it (Copy CRC, AccurateRip), when
+  // the cue sheet has a log.
+  bool CheckTrackCRC;
   // How many tracks are encoded at once: 0 chooses by the machine's processors, 1 is one track
   // after the other, n at most n encoders.
   std::int32_t ParallelTracks;

@@ -311,3 +311,67 @@ TEST_F(CueLayouts, DamageInTheNextFilesGapFailsTheTrackBefore) {
     EXPECT_TRUE(Decoded(Mp3(QStringLiteral("damaged"), k)) == image) << "track " << k + 1;
   }
 }
+
+// One file per track with the gaps appended to the track before, and with the gaps left out:
+// the rip log lists each file's Copy CRC in a block of its track, and every track's check
+// agrees, since each track reads exactly its file's frames. The appended layout's first file
+// holds audio before track 1's INDEX 01, which is part of its file and so of its Copy CRC.
+TEST_F(CueLayouts, TrackPerFileLayoutsAgainstPerTrackCopyCrcs) {
+  const auto [t1, t2, t3] = kTracks;
+  struct TFile {
+    QString name;
+    std::uint32_t from, to;
+  };
+  const std::map<QString, std::vector<TFile>> layouts = {
+      {QStringLiteral("appended"),
+       {{QStringLiteral("01.flac"), 0, t2.Index01},
+        {QStringLiteral("02.flac"), t2.Index01, t3.Index01},
+        {QStringLiteral("03.flac"), t3.Index01, kDiscEnd}}},
+      {QStringLiteral("leftout"),
+       {{QStringLiteral("01.wav"), t1.Index01, t2.Index00},
+        {QStringLiteral("02.wav"), t2.Index01, t3.Index00},
+        {QStringLiteral("03.wav"), t3.Index01, kDiscEnd}}}};
+  const auto files = [&](const QString &layout) {
+    std::vector<std::tuple<QString, int, int>> list;
+    for (const TFile &f : layouts.at(layout))
+      list.emplace_back(f.name, f.from, f.to);
+    return list;
+  };
+  Layout(QStringLiteral("appended"), files(QStringLiteral("appended")),
+         QStringList{QStringLiteral("FILE \"01.flac\" WAVE")} +
+             Track(0, {"    INDEX 00 00:00:00", "    INDEX 01 " + Msf(t1.Index01)}) +
+             Track(1, {"    INDEX 00 " + Msf(t2.Index00), "FILE \"02.flac\" WAVE",
+                       "    INDEX 01 00:00:00"}) +
+             Track(2, {"    INDEX 00 " + Msf(t3.Index00 - t2.Index01), "FILE \"03.flac\" WAVE",
+                       "    INDEX 01 00:00:00"}));
+  Layout(QStringLiteral("leftout"), files(QStringLiteral("leftout")),
+         QStringList{QStringLiteral("FILE \"01.wav\" WAVE")} + Track(0, {"    INDEX 01 00:00:00"}) +
+             QStringList{QStringLiteral("FILE \"02.wav\" WAVE")} +
+             Track(1, {"    PREGAP " + Msf(t2.Index01 - t2.Index00), "    INDEX 01 00:00:00"}) +
+             QStringList{QStringLiteral("FILE \"03.wav\" WAVE")} +
+             Track(2, {"    PREGAP " + Msf(t3.Index01 - t3.Index00), "    INDEX 01 00:00:00"}));
+  // The log of a track-per-file rip, as EAC writes it: a block per track with its file's CRC.
+  for (const auto &[layout, list] : layouts) {
+    QString log = QStringLiteral("Exact Audio Copy V1.0 beta 3 from 29. August 2011\r\n\r\n");
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      log += QStringLiteral("Track %1\r\n\r\n     Filename C:\\rip\\%2\r\n\r\n"
+                            "     Copy CRC %3\r\n     Copy OK\r\n\r\n")
+                 .arg(k + 1, 2, 10, QLatin1Char(' '))
+                 .arg(list[k].name)
+                 .arg(Crc32(Slice(pcm_, list[k].from, list[k].to)), 8, 16, QLatin1Char('0'));
+    }
+    log += QStringLiteral("No errors occurred\r\n\r\nEnd of status report\r\n");
+    ASSERT_TRUE(testsupport::WriteFileBytes(In(layout, QStringLiteral("disc.log")), log.toUtf8()));
+  }
+
+  const QString output = Convert();
+  for (const auto &[layout, list] : layouts) {
+    for (const TFile &f : list) {
+      EXPECT_TRUE(output.contains(
+          str::Format(str::_log_d_TrackCopyCrcOK, {Crc32(Slice(pcm_, f.from, f.to))})))
+          << layout.toStdString() << " " << f.name.toStdString() << "\n"
+          << output.toStdString();
+    }
+  }
+  EXPECT_FALSE(output.contains(QString::fromUtf8("不一致 (計算値"))) << output.toStdString();
+}

@@ -31,6 +31,7 @@ namespace {
   X(ShowMenu)                                                                                      \
   X(CheckCRC)                                                                                      \
   X(CRCType)                                                                                       \
+  X(CheckTrackCRC)                                                                                 \
   X(CueDialect)                                                                                    \
   X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
       X(VBRLB) X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1)         \
@@ -102,8 +103,8 @@ TEST_F(settings_object, FirstStartGivesEveryDefault) {
         s->LogCmdLine,      s->LogID3Tag,      s->LogAutoExpand,   s->LogAutoSave,
         s->UseACC,          s->AccMatchAsText})
     EXPECT_FALSE(flag);
-  for (bool flag :
-       {s->UseOtherOption1, s->UseTagInfo, s->AddSuffixOnExistDir, s->AddSuffixOnExistFile})
+  for (bool flag : {s->UseOtherOption1, s->UseTagInfo, s->AddSuffixOnExistDir,
+                    s->AddSuffixOnExistFile, s->CheckTrackCRC})
     EXPECT_TRUE(flag);
   EXPECT_EQ(s->CRCType, 0);
   EXPECT_EQ(s->CRCCaption, QStringLiteral("Copy CRC;コピーCRC"));
@@ -169,6 +170,7 @@ void SetUnusualValues(TSettings &s) {
   s.LogCmdLine = s.LogID3Tag = s.LogAutoExpand = s.LogAutoSave = s.UseACC = true;
   s.AccMatchAsText = true;
   s.UseOtherOption1 = s.UseTagInfo = s.AddSuffixOnExistDir = s.AddSuffixOnExistFile = false;
+  s.CheckTrackCRC = false;
   s.CRCType = 2;
   s.CRCCaption = QStringLiteral(" コピーCRC ;Copy CRC");
   s.CompressType = 3;

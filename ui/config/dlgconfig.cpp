@@ -246,6 +246,7 @@ void TDlgConfig::FillSystem(const TSettings &s) {
   FCheckCRCClick();
   FCRCType->SetItemIndex(s.CRCType);
   FCRCCaption->setText(s.CRCCaption);
+  FCheckTrackCRC->setChecked(s.CheckTrackCRC);
 }
 
 void TDlgConfig::FillCompression(const TSettings &s) {
@@ -341,6 +342,7 @@ void TDlgConfig::CopyBack() {
   s.CheckCRC = FCheckCRC->isChecked();
   s.CRCType = FCRCType->ItemIndex();
   s.CRCCaption = FCRCCaption->text();
+  s.CheckTrackCRC = FCheckTrackCRC->isChecked();
 
   s.CompressType = FCompressType->currentIndex();
   s.CBRPreset = FCBRPreset->currentIndex();

@@ -99,6 +99,7 @@ public:
   QGroupBox *gbxSysCRC;
   TRadioGroup *FCRCType;
   QLineEdit *FCRCCaption;
+  QCheckBox *FCheckTrackCRC;
 
   // Lame page
   QWidget *tbsLame;

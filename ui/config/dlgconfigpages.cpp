@@ -136,6 +136,7 @@ void TDlgConfig::BuildSystemPage() {
   crc->addWidget(FCRCType);
   FCRCCaption = AddHintedEdit(crc, QStringLiteral("FCRCCaption"), cfgtxt::FCRCCaption,
                               cfgtxt::hint_FCRCCaption, gbxSysCRC);
+  FCheckTrackCRC = NewCheckBox(QStringLiteral("FCheckTrackCRC"), cfgtxt::FCheckTrackCRC, tbsSystem);
 
   QVBoxLayout *layout = PageLayout(tbsSystem);
   layout->addWidget(gbxCueExtension);
@@ -146,6 +147,7 @@ void TDlgConfig::BuildSystemPage() {
   layout->addSpacing(Spacing);
   layout->addWidget(FCheckCRC);
   layout->addWidget(gbxSysCRC);
+  layout->addWidget(FCheckTrackCRC);
   layout->addStretch();
 }
 

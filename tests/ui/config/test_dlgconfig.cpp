@@ -91,6 +91,30 @@ TEST_F(DlgConfig, OKWithoutChangesKeepsTheSettingsButNormalises) {
   }
 }
 
+// The per-track check has its own box on the System page, on by default and independent of the
+// image's CRC check.
+TEST_F(DlgConfig, TrackCheckBoxLoadsAndStoresItsSetting) {
+  ASSERT_TRUE(S().CheckTrackCRC);
+  S().CheckCRC = false;
+  ASSERT_TRUE(Run([](TDlgConfig &dialog) {
+    auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("FCheckTrackCRC"));
+    EXPECT_NE(box, nullptr);
+    if (box == nullptr)
+      return static_cast<int>(QDialog::Rejected);
+    EXPECT_TRUE(dialog.tbsSystem->isAncestorOf(box));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(box->isEnabled());
+    box->click();
+    return static_cast<int>(QDialog::Accepted);
+  }));
+  EXPECT_FALSE(S().CheckTrackCRC);
+  EXPECT_TRUE(store.SavedIni().contains("CheckTrackCRC=0"));
+  ASSERT_TRUE(Run([](TDlgConfig &dialog) {
+    EXPECT_FALSE(dialog.FCheckTrackCRC->isChecked());
+    return static_cast<int>(QDialog::Accepted);
+  }));
+}
+
 TEST_F(DlgConfig, CancelChangesNothing) {
   store.LoadIni(RichIni(store.dir.path()));
   S().DialogPage = 2;

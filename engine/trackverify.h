@@ -1,0 +1,65 @@
+// TTrackVerify: the check of each track of one conversion run against the values its rip log
+// lists (Copy CRC, AccurateRip v1 and v2). The checksums take the frames of each track's range
+// as they are read from the audio file (the same frames, in the same order, that the image's
+// CRC takes, also of a track that is not encoded), so they see the PCM the ripper wrote, before
+// any change made for the encoder.
+#pragma once
+
+#include "crc/crc32.h"
+#include "crc/riplogtracks.h"
+#include "crc/trackcheck.h"
+#include "crc/trackchecksums.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TCueSheet;
+
+class TTrackVerify {
+public:
+  // The check for the sheet when the per-track check is on and the sheet's rip log lists a
+  // value for one of its tracks; none otherwise. crcMode is the image CRC's mode, which the
+  // Copy CRCs follow. A log that cannot be read throws (as the image's CRC check does).
+  static std::unique_ptr<TTrackVerify> Make(const TCueSheet &sheet, bool checkTrackCrc,
+                                            int crcMode, const QString &crcCaption);
+
+  TTrackVerify(const TCueSheet &sheet, TRipLogTracks log, int crcMode);
+  ~TTrackVerify();
+
+  const TRipLogTracks &Log() const { return log_; }
+
+  // What reads the frames of the track at index (0-based) passes them to: a CRC object whose
+  // Update feeds the track's checksums and then imagePart (the track's part of the image's CRC,
+  // may be null; when given, it serves as the track's Copy CRC). Made on the first call for the
+  // track, the same imagePart every time; it lives as long as this object, and each track's is
+  // used on one thread at a time.
+  TCrc32Base *Feed(int index, TCrc32Base *imagePart);
+
+  // The track's check; no lines when the log lists nothing for it or not every frame of the
+  // track was read (a track broken off or cut short is not compared).
+  TTrackCheck Check(int index);
+
+  // The places (the run log's track numbers) of the tracks whose check found a mismatch so
+  // far, ascending.
+  QList<int> MismatchedTracks() const;
+
+private:
+  class TTee;
+
+  TRipLogTracks log_;
+  int crcMode_ = 0;
+  std::vector<TTrackChecksumSpan> spans_;
+  std::vector<int> trackNos_;  // the numbers the sheet and the log give the tracks
+  std::vector<int> positions_; // the places the run's log addresses them by
+  std::vector<std::unique_ptr<TTee>> tees_; // made when a track's frames are first read
+  mutable std::mutex lock_; // around mismatched_
+  QList<int> mismatched_;
+};
+
+// For the dry run: which log and which values each track would be checked against, as the
+// lines report (track number, text) gives them (track 0 for the sheet). Reads the settings.
+void PlanTrackVerify(const TCueSheet &sheet, const std::function<void(int, const QString &)> &report);
