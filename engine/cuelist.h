@@ -7,8 +7,17 @@
 
 // The cue sheets under home + relativeDir, as paths relative to home: first the ".cue" files
 // (extension compared without regard to case) of the directory in the order the listing gives,
-// then those of each sub-directory in turn. Callers sort the result when they are done.
+// then those of each sub-directory in turn. Symbolic links to directories are followed, but
+// every real directory is listed once, under the first path that reaches it without a link if
+// there is one, so a link back up the tree neither repeats cue sheets nor loops. Callers sort
+// the result (SortCueEntries) when they are done.
 QStringList ListCueSheets(const QString &home, const QString &relativeDir = QString());
 
 // Whether a /F file can be listed: an existing file whose extension is ".cue" exactly.
 bool IsUsableCueFile(const QString &path);
+
+// The order in which a person expects names: letters without regard to case, runs of digits
+// by their value ("Disc 2" before "Disc 10"); names equal so far keep a fixed order.
+bool NaturalLess(const QString &a, const QString &b);
+// Sorts entries by NaturalLess and drops repeated ones.
+void SortCueEntries(QStringList &entries);

@@ -400,7 +400,7 @@ void TFormMain::HandleDrop(const QStringList &paths) {
         entries << rel;
     }
   }
-  std::sort(entries.begin(), entries.end());
+  SortCueEntries(entries);
   for (const QString &entry : entries)
     AddCueEntry(entry);
   if (Tree.Count() > 0)

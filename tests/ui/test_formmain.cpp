@@ -203,7 +203,7 @@ TEST_F(FormMainTest, DropRules) {
        {"Music/Album/disc.cue", "Music"},
        false,
        "Music",
-       {"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "Album/disc.cue", "B/z.cue"}},
+       {"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "B/z.cue"}},
       {"a text file is skipped", {"Music/notes.txt"}, false, "", {}},
       {"a text file first, then a cue file",
        {"Music/notes.txt", "Music/B/z.cue"},
@@ -314,6 +314,7 @@ TEST_F(FormMainTest, StartChecksInOrder) {
     Settings().LamePath = QStringLiteral("/usr/bin/lame");
     Settings().OutputHomeDirSelection = 2; // ask: the chooser is cancelled
   }
+      // The cue sheet dropped and found again in the home directory is listed once.
   form_->ChooseFolder = [](const QString &caption, const QString &) {
     EXPECT_EQ(caption, str::_txt_OutputHomeDirSel);
     return QString();
