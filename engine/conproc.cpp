@@ -314,13 +314,21 @@ void CopyProcess::CheckCRC() {
   }
   std::uint32_t ripCrc = 0;
   const std::uint32_t value = Crc->GetValue();
-  QString verdict;
-  if (FindRipLogCRC(CueSheet->CueFileName, caption, ripCrc)) {
-    verdict = ripCrc == value ? str::_log_CueFileInfoCRC_CheckOK : str::_log_CueFileInfoCRC_CheckNG;
+  if (!FindRipLogCRC(CueSheet->CueFileName, caption, ripCrc)) {
+    Log(0, 0,
+        str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                    {str::_log_CueFileInfoCRC_CheckUK, value, mode}));
+  } else if (ripCrc == value) {
+    Log(0, 0,
+        str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                    {str::_log_CueFileInfoCRC_CheckOK, value, mode}));
   } else {
-    verdict = str::_log_CueFileInfoCRC_CheckUK;
+    // Both values, so the user can compare them with the rip log without opening it.
+    Log(0, 0,
+        str::Format(str::_log_sXXs_CueFileInfoCRC_Mismatch,
+                    {str::_log_CueFileInfoCRC_CheckNG, value, ripCrc, mode}));
+    order_->Send(runLane_, [this] { Receiver->AddSheetOutcome(FileNode, SheetOutcomeCrcMismatch); });
   }
-  Log(0, 0, str::Format(str::_log_sds_CueFileInfoCRC_Check, {verdict, value, mode}));
 }
 
 QString CopyProcess::MakeMP3Path(const TCueTrack &track, bool *shortened) {

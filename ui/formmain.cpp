@@ -22,6 +22,8 @@
 #include "ui/formtexts.h"
 #include "ui/logmodel.h"
 #include "ui/stateimages.h"
+#include "ui/programicon.h"
+#include "ui/runoutcome.h"
 #include "ui/systemactions.h"
 
 #include <QAction>
@@ -281,6 +283,10 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
   try {
     settings.Load(&geometry);
   } catch (const TError &e) {
+  // What the last run did stays in the status bar; the hints show over it while they last.
+  lblRunSummary = new QLabel(statusBar());
+  lblRunSummary->setObjectName(QStringLiteral("lblRunSummary"));
+  statusBar()->addWidget(lblRunSummary, 1);
     ShowError(e.Message);
   }
   if (geometry.Width > 0 && geometry.Height > 0)
@@ -401,6 +407,7 @@ void TFormMain::HandleDrop(const QStringList &paths) {
     }
   }
   SortCueEntries(entries);
+  lblRunSummary->clear();
   for (const QString &entry : entries)
     AddCueEntry(entry);
   if (Tree.Count() > 0)
@@ -433,11 +440,15 @@ void TFormMain::actExecuteExecute() {
 }
 
 void TFormMain::actBreakExecute() {
-  batch_->RequestBreak();
+  if (batch_->RequestBreak())
+    receiver_->NoteBreak();
 }
 
 void TFormMain::RunFinished() {
-  batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
+  const QString saved =
+      batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
+  lblRunSummary->setText(RunSummaryText(Tree));
+  ShowLogSaved(saved);
   UpdateActions();
   btnExecute->SetAction(actExecute);
   if (closing_)
@@ -461,6 +472,8 @@ void TFormMain::actSelectDirExecute() {
   };
   if (ListCueSource({true, dir}, warn, listing)) {
     SetHomeDir(listing.HomeDir);
+    receiver_->BeginRun();
+    lblRunSummary->clear();
     for (const QString &entry : listing.Entries)
       AddCueEntry(entry);
   }
@@ -528,6 +541,7 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
 
 void TFormMain::ShowError(const QString &message) {
   QMessageBox::critical(this, formtext::ApplicationTitle, message);
+  lblRunSummary->clear();
 }
 
 void TFormMain::closeEvent(QCloseEvent *event) {

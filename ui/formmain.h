@@ -15,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTreeView;
 class TActionButton;
@@ -70,6 +71,8 @@ public:
   TDropPanel *pnlDropTarget;
 
   TWaveStreamManager &WaveStreamManager() { return *manager_; }
+  // The status bar's line of what the last run did ("作成 12 / 失敗 1 / CRC不一致 1").
+  QLabel *lblRunSummary;
   TFormMainReceiver &Receiver() { return *receiver_; }
 
 protected:
