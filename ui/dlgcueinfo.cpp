@@ -2,6 +2,7 @@
 #include "ui/dlgcueinfo.h"
 
 #include "cuesheet/cuesheet.h"
+#include "ui/actionbutton.h"
 #include "ui/formtexts.h"
 
 #include <QFormLayout>
@@ -141,8 +142,11 @@ TDlgCueInfo::TDlgCueInfo(QWidget *parent)
   pnlProgress = new QWidget(this);
   pnlProgress->setObjectName(QStringLiteral("pnlProgress"));
   pnlProgress->setFixedHeight(68);
-  auto *bars = new QFormLayout(pnlProgress);
-  bars->setContentsMargins(12, 6, 12, 8);
+  progressRow_ = new QHBoxLayout(pnlProgress);
+  progressRow_->setContentsMargins(12, 6, 12, 8);
+  auto *bars = new QFormLayout;
+  bars->setContentsMargins(0, 0, 0, 0);
+  progressRow_->addLayout(bars, 1);
   bars->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   auto makeBar = [&](const char *name, const char *labelName, const QString &label) {
     auto *bar = new QProgressBar(pnlProgress);
@@ -165,6 +169,15 @@ TDlgCueInfo::TDlgCueInfo(QWidget *parent)
   layout->addWidget(pnlInfo);
   layout->addWidget(pnlTrack, 1);
   layout->addWidget(pnlProgress);
+}
+
+void TDlgCueInfo::SetBreakAction(QAction *action) {
+  if (btnBreak == nullptr) {
+    btnBreak = new TActionButton("btnBreak", action, pnlProgress);
+    progressRow_->addWidget(btnBreak, 0, Qt::AlignVCenter);
+  } else {
+    btnBreak->SetAction(action);
+  }
 }
 
 void TDlgCueInfo::AddTrackRow(const TCueTrack *track) {

@@ -15,6 +15,7 @@
 #include "ui/actionbutton.h"
 #include "ui/commandline.h"
 #include "ui/config/dlgconfig.h"
+#include "ui/dlgcueinfo.h"
 #include "ui/dlgplugin.h"
 #include "ui/dlgshutdown.h"
 #include "ui/droppanel.h"
@@ -127,7 +128,8 @@ void TFormMain::BuildActions() {
   actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   actExit->setShortcutContext(Qt::ApplicationShortcut);
   addActions({actSelectDir, actExecute, actBreak, actClearList, actSelectAll, actSelectClear,
-              actLogClear, actLogSave, actConfig, actPlugin, actExit});
+              actLogClear, actLogSave, actConfig, actPlugin, actExit, actShowProgress});
+  connect(actShowProgress, &QAction::triggered, this, &TFormMain::ShowProgressWindow);
 
   connect(actSelectDir, &QAction::triggered, this, &TFormMain::actSelectDirExecute);
   connect(actExecute, &QAction::triggered, this, &TFormMain::actExecuteExecute);
@@ -147,10 +149,11 @@ void TFormMain::BuildActions() {
 }
 
 void TFormMain::BuildMenu() {
+  actShowProgress = MakeAction(this, formtext::ShowProgress);
   QMenuBar *bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu"));
   QMenu *file = bar->addMenu(formtext::MenuFile);
-  file->addActions({actSelectDir, actExecute, actBreak});
+  file->addActions({actSelectDir, actExecute, actBreak, actShowProgress});
   file->addSeparator();
   file->addActions({actConfig, actPlugin});
   file->addSeparator();
@@ -255,6 +258,12 @@ void TFormMain::BuildLayout() {
 }
 
 void TFormMain::ProcessCommandLine(const QStringList &args) {
+  FFileList->installEventFilter(this);
+  connect(FFileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+    const TLogNode *node = model_->NodeOf(index);
+    if (node != nullptr && node->Level() == 0 && node->StateIndex() == LogImageConverting)
+      ShowProgressWindow();
+  });
   const TWindowOptions options = ParseWindowCommandLine(args);
   const TWarn warn = [this](const QString &message) {
     QMessageBox::warning(this, formtext::ApplicationTitle, message);
@@ -358,6 +367,7 @@ void TFormMain::SetHomeDir(const QString &dir) {
     ledHomeDir->clear();
 }
 
+  actShowProgress->setEnabled(running);
 TLogNode *TFormMain::AddCueEntry(const QString &relativePath) {
   return Tree.AddFile(relativePath, LogImageChecked);
 }
@@ -469,6 +479,14 @@ void TFormMain::actSelectDirExecute() {
   TCueListing listing;
   const TWarn warn = [this](const QString &message) {
     QMessageBox::warning(this, formtext::ApplicationTitle, message);
+void TFormMain::ShowProgressWindow() {
+  if (TDlgCueInfo *dialog = receiver_->ProgressDialog()) {
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+  }
+}
+
   };
   if (ListCueSource({true, dir}, warn, listing)) {
     SetHomeDir(listing.HomeDir);

@@ -57,13 +57,15 @@ public:
   bool Running();
   void ShowError(const QString &message);
 
+  // Shows and raises the progress window of the run, when one is open.
+  void ShowProgressWindow();
   // The folder chooser of actSelectDir and of the output home (a folder dialog).
   TFolderChooser ChooseFolder;
 
   TLogTree Tree;
 
   QAction *actSelectDir, *actExecute, *actBreak, *actClearList, *actSelectAll, *actSelectClear,
-      *actLogClear, *actLogSave, *actConfig, *actPlugin, *actExit;
+      *actLogClear, *actLogSave, *actConfig, *actPlugin, *actExit, *actShowProgress;
   QLineEdit *ledHomeDir;
   QTreeView *FFileList;
   QCheckBox *chkShutdown;

@@ -60,7 +60,11 @@ void TFormMainReceiver::OpenProgress(const TCueSheet &sheet) {
   if (currentFile_ != nullptr)
     trackCounts_.insert(currentFile_, sheet.Count());
   delete progress_;
-  progress_ = new TDlgCueInfo(nullptr);
+  // A window of the main window's: above it, minimised with it, and not taking the keyboard
+  // from it when it appears; it can break the run itself.
+  progress_ = new TDlgCueInfo(&form_);
+  progress_->setAttribute(Qt::WA_ShowWithoutActivating);
+  progress_->SetBreakAction(form_.actBreak);
   progress_->ledTitle->setText(sheet.GetAlbumValue(QStringLiteral("TITLE")));
   progress_->ledPerformer->setText(sheet.GetAlbumValue(QStringLiteral("PERFORMER")));
   progress_->ledFile->setText(sheet.AudioFileTitle());

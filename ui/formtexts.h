@@ -58,6 +58,10 @@ inline const TActionText Exit{"actExit", QStringLiteral("終了(&X)"), QStringLi
 
 // TDlgCueInfo
 inline const QString CueInfoCaption = QStringLiteral("cueファイル情報");
+// Not a button: the menu's way (and a double-click on the cue sheet in work) back to the
+// progress window once it was closed.
+inline const TActionText ShowProgress{"actShowProgress", QStringLiteral("進行状況を表示(&W)"),
+                                      QStringLiteral("変換中のcueファイルの進行状況を表示する")};
 inline const QString CueInfoTitle = QStringLiteral("TITLE");
 inline const QString CueInfoPerformer = QStringLiteral("PERFORMER");
 inline const QString CueInfoFile = QStringLiteral("File Name");
