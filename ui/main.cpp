@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "ui/formmain.h"
 #include "ui/formtexts.h"
+#include "ui/qttranslation.h"
 #include "ui/systemactions.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarrow"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quarrow"));
+  LoadQtTranslation(app);
   IgnoreSigPipe();
   QString failure;
   try {
