@@ -7,6 +7,7 @@
 #include "configtestkit.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "ui/config/captions.h"
 #include "ui/config/charmapedit.h"
 #include "ui/config/formparts.h"
 #include "ui/config/renamegrid.h"
@@ -367,6 +368,76 @@ TEST_F(DlgConfig, EnablingRules) {
         {dialog.FUseTagInfo, {dialog.FTagListCtrl, dialog.btnTagAdd}},
         {dialog.FUseACC, {dialog.FACCInfoCtrl, dialog.FAccMatchAsText, dialog.btnACCAdd}},
     };
+// OK refuses what would certainly fail a run, naming the field and showing it, marked red with
+// the reason as its hint; once fixed, OK takes the settings.
+TEST_F(DlgConfig, OKRefusesFieldsThatCannotWork) {
+  const QString notExecutable = store.dir.filePath(QStringLiteral("lame.txt"));
+  QFile(notExecutable).open(QIODevice::WriteOnly);
+  struct TCase {
+    const char *Name;
+    std::function<QLineEdit *(TDlgConfig &)> Spoil;
+    QString Caption, Reason, Good;
+  };
+  const TCase cases[] = {
+      {"directory template",
+       [](TDlgConfig &d) {
+         d.FOutputMP3DirSelection->SetItemIndex(1);
+         d.FOutputMP3DirSelection->Clicked(1);
+         d.FOutputMP3DirName->setText(QStringLiteral("%ATitle%%Bogus,\"x"));
+         return d.FOutputMP3DirName;
+       },
+       cfgtxt::FOutputMP3DirName, cfgtxt::errTemplate, QStringLiteral("%ATitle%")},
+      {"file template",
+       [](TDlgConfig &d) {
+         d.FOutputFileName->setText(QStringLiteral("%TrackNo,,,99%"));
+         return d.FOutputFileName;
+       },
+       cfgtxt::FOutputFileName, cfgtxt::errTemplate, QStringLiteral("%TrackNo,,,02%")},
+      {"code page",
+       [](TDlgConfig &d) {
+         d.FCueCodePage->setText(QStringLiteral("no-such-page"));
+         return d.FCueCodePage;
+       },
+       cfgtxt::FCueCodePage, cfgtxt::errCodePage, QStringLiteral("windows-1251")},
+      {"lame path",
+       [&](TDlgConfig &d) {
+         d.FLamePath->setText(notExecutable);
+         return d.FLamePath;
+       },
+       cfgtxt::FLamePath, cfgtxt::errLamePath, QStringLiteral("/bin/true")},
+  };
+  for (const TCase &c : cases) {
+    prompts.Errors.clear();
+    bool refused = false, shown = false, marked = false, hinted = false, taken = false;
+    QString goodHint;
+    Run([&](TDlgConfig &dialog) {
+      dialog.pgcMain->setCurrentWidget(dialog.tbsAbout);
+      QLineEdit *field = c.Spoil(dialog);
+      dialog.btnOK->click();
+      refused = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+      shown = field->isVisibleTo(&dialog) && dialog.pgcMain->currentWidget()->isAncestorOf(field);
+      marked = IsMarkedInvalid(field);
+      hinted = field->toolTip() == c.Reason;
+      field->setText(c.Good);
+      goodHint = field->toolTip();
+      dialog.btnOK->click();
+      taken = dialog.result() == QDialog::Accepted;
+      return dialog.result();
+    });
+    EXPECT_TRUE(refused) << c.Name;
+    EXPECT_EQ(prompts.Errors, QStringList(c.Caption + " : " + c.Reason)) << c.Name;
+    EXPECT_TRUE(shown) << c.Name;
+    EXPECT_TRUE(marked) << c.Name;
+    EXPECT_TRUE(hinted) << c.Name;
+    EXPECT_NE(goodHint, c.Reason) << c.Name;
+    EXPECT_TRUE(taken) << c.Name;
+  }
+  EXPECT_EQ(S().OutputMP3DirName, "%ATitle%");
+  EXPECT_EQ(S().OutputFileName, "%TrackNo,,,02%");
+  EXPECT_EQ(S().CueCodePage, "windows-1251");
+  EXPECT_EQ(S().LamePath, "/bin/true");
+}
+
     for (const auto &rule : rules)
       for (int round = 0; round < 2; ++round) {
         rule.box->click();
