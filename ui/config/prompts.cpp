@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QUrl>
+#include <QSortFilterProxyModel>
 
 bool TConfigPrompts::Confirm(QWidget *parent, const QString &question) {
   return QMessageBox::question(parent, QCoreApplication::applicationName(), question,
@@ -20,16 +23,46 @@ void TConfigPrompts::ShowError(QWidget *parent, const QString &message) {
   QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
 }
 
-QString TConfigPrompts::ChooseLameFile(QWidget *parent, const QString &start) {
+namespace {
+
+// Folders and the files that may be run. (QDir's permission filters cannot say this: asking
+// for executable files hides every readable one.)
+class TExecutableFilter final : public QSortFilterProxyModel {
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+    const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+    if (files == nullptr)
+      return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || (info.isFile() && info.isExecutable());
+  }
+};
+
+} // namespace
+
+void SetUpLameChooser(QFileDialog &dialog, const QString &start) {
   // Programs on this platform carry no extension: the chooser lists executable files.
-  QFileDialog dialog(parent, cfgtxt::dlgLameSelect, start);
+  dialog.setWindowTitle(cfgtxt::dlgLameSelect);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(cfgtxt::LameFilter);
-  dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
-  if (!start.isEmpty())
+  dialog.setProxyModel(new TExecutableFilter(&dialog));
+  const QFileInfo startInfo(start);
+  if (startInfo.isDir()) {
+    dialog.setDirectory(start);
+  } else if (!start.isEmpty()) {
+    dialog.setDirectory(startInfo.absolutePath());
     dialog.selectFile(start);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  }
+}
+
+QString TConfigPrompts::ChooseLameFile(QWidget *parent, const QString &start) {
+  QFileDialog dialog(parent);
+  SetUpLameChooser(dialog, start);
     return {};
   return dialog.selectedFiles().constFirst();
 }

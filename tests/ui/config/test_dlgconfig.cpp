@@ -15,6 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QListView>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,6 +60,15 @@ QByteArray RichIni(const QString &homeDir) {
 }
 
 using DlgConfig = TConfigDialogTest;
+
+// Runs the event loop until done() holds or timeoutMs passed; whether it held.
+bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < timeoutMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
 
 int Accept(TDlgConfig &) {
   return QDialog::Accepted;
@@ -356,18 +368,6 @@ TEST_F(DlgConfig, CueCodePageFieldMarksUnknownNames) {
   });
 }
 
-TEST_F(DlgConfig, EnablingRules) {
-  Run([](TDlgConfig &dialog) {
-    const struct {
-      QCheckBox *box;
-      std::vector<QWidget *> follow;
-    } rules[] = {
-        {dialog.FCheckCRC, {dialog.gbxSysCRC, dialog.FCRCType, dialog.FCRCCaption}},
-        {dialog.FUseVBRLB, {dialog.FVBRLB, dialog.edtVBRLB}},
-        {dialog.FUseVBRUB, {dialog.FVBRUB, dialog.edtVBRUB}},
-        {dialog.FUseTagInfo, {dialog.FTagListCtrl, dialog.btnTagAdd}},
-        {dialog.FUseACC, {dialog.FACCInfoCtrl, dialog.FAccMatchAsText, dialog.btnACCAdd}},
-    };
 // OK refuses what would certainly fail a run, naming the field and showing it, marked red with
 // the reason as its hint; once fixed, OK takes the settings.
 TEST_F(DlgConfig, OKRefusesFieldsThatCannotWork) {
@@ -438,6 +438,18 @@ TEST_F(DlgConfig, OKRefusesFieldsThatCannotWork) {
   EXPECT_EQ(S().LamePath, "/bin/true");
 }
 
+TEST_F(DlgConfig, EnablingRules) {
+  Run([](TDlgConfig &dialog) {
+    const struct {
+      QCheckBox *box;
+      std::vector<QWidget *> follow;
+    } rules[] = {
+        {dialog.FCheckCRC, {dialog.gbxSysCRC, dialog.FCRCType, dialog.FCRCCaption}},
+        {dialog.FUseVBRLB, {dialog.FVBRLB, dialog.edtVBRLB}},
+        {dialog.FUseVBRUB, {dialog.FVBRUB, dialog.edtVBRUB}},
+        {dialog.FUseTagInfo, {dialog.FTagListCtrl, dialog.btnTagAdd}},
+        {dialog.FUseACC, {dialog.FACCInfoCtrl, dialog.FAccMatchAsText, dialog.btnACCAdd}},
+    };
     for (const auto &rule : rules)
       for (int round = 0; round < 2; ++round) {
         rule.box->click();
@@ -492,6 +504,41 @@ TEST_F(DlgConfig, DefaultButtonResetsTheActiveSubPageOnly) {
   EXPECT_FALSE(S().UseACC);
   EXPECT_EQ(S().ACCInfo.size(), 2);
   EXPECT_TRUE(S().ShowMenu);
+}
+
+// The LAME chooser is Qt's own dialog: it lists the folders and the files that can be run, and
+// nothing else, with the current path selected.
+TEST_F(DlgConfig, LameChooserListsFoldersAndExecutables) {
+  const QString bin = store.dir.filePath(QStringLiteral("bin"));
+  QDir().mkpath(bin + QStringLiteral("/sub"));
+  for (const char *name : {"lame", "readme.txt", "other-tool"}) {
+    QFile file(bin + u'/' + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    if (QLatin1String(name) != QLatin1String("readme.txt"))
+      file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  }
+  QFileDialog dialog;
+  SetUpLameChooser(dialog, bin + QStringLiteral("/lame"));
+  dialog.show();
+  auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
+  ASSERT_NE(list, nullptr);
+  QStringList listed;
+  const auto names = [&] {
+    listed.clear();
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < list->model()->rowCount(root); ++r)
+      listed << list->model()->index(r, 0, root).data().toString();
+    listed.sort();
+    return listed;
+  };
+  EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }, 10000)) << listed.join(u' ');
+  EXPECT_EQ(names(), QStringList({"lame", "other-tool", "sub"}));
+  EXPECT_EQ(dialog.directory().absolutePath(), QDir(bin).absolutePath());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lameの指定"));
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  dialog.reject();
 }
 
 TEST_F(DlgConfig, ChoosersFillTheirEdits) {
