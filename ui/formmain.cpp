@@ -332,6 +332,8 @@ bool TFormMain::Running() {
   return batch_->Running();
 }
 
+  } else if (!options.Paths.isEmpty()) {
+    HandleDrop(options.Paths);
 void TFormMain::UpdateActions() {
   const bool running = Running();
   const bool hasNodes = Tree.Count() > 0;

@@ -20,13 +20,14 @@ inline const QString MenuEdit = QStringLiteral("編集(&E)");
 inline const QString MenuLog = QStringLiteral("ログ(&L)");
 // What --help prints.
 inline const QString Usage = QStringLiteral(
-    "使い方: quarrow [/D:ディレクトリ | /F:ファイル] [/A] [/PC | /PU | /PR] [--ini FILE]\n"
+    "使い方: quarrow [/D:ディレクトリ | /F:ファイル] [/A] [/PC | /PU | /PR] [--ini FILE] [パス...]\n"
     "  /D:DIR        DIR 配下のcueファイルを一覧に入れる\n"
     "  /F:FILE       cueファイル FILE を一覧に入れる (拡張子は .cue)\n"
     "  /A            一覧に入れたcueファイルの変換をすぐに開始する\n"
     "  /PC, /PU, /PR 環境設定の保存先 (PC: プログラムと同じ場所のINI, PU: ユーザ設定フォルダのINI, "
     "PR: ネイティブ設定)\n"
-    "  --ini FILE    INIファイル FILE を環境設定として使う\n"
+    "  --ini FILE    INIファイル FILE を環境設定として使う (なければ作る)\n"
+    "  パス          cueファイルまたはディレクトリ。ドロップしたときと同じく一覧に入れる\n"
     "  --help        この説明を表示する");
 
 struct TActionText {
