@@ -66,6 +66,24 @@ QString ParentDirectory(const QString &path) {
 
 bool IsCueFileName(const QString &path) {
   return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
+// Makes a settings file named on the command line ready: created empty when it does not exist
+// yet (in a directory that does). The message of what stands in the way, or an empty text.
+QString PrepareIniFile(const QFileInfo &ini) {
+  const QString path = ini.filePath();
+  if (ini.exists() || ini.isSymLink()) {
+    QFile file(ini.absoluteFilePath());
+    if (!ini.isFile() || !file.open(QIODevice::ReadOnly))
+      return str::Format(str::_msg_s_IniUnreadable, {path});
+    return QString();
+  }
+  if (!QFileInfo(ini.absolutePath()).isDir())
+    return str::Format(str::_msg_s_IniDirMissing, {path});
+  QFile file(ini.absoluteFilePath());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return str::Format(str::_msg_s_IniNotCreated, {path});
+  return QString();
+}
+
 }
 
 } // namespace
@@ -275,14 +293,13 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
   settings.ShowError = [this](const QString &message) { ShowError(message); };
   if (!options.IniFile.isNull()) {
     const QFileInfo ini(options.IniFile);
-    if (ini.isFile()) {
-      settings.UseRegistry = false;
-      settings.SettingsPath = ini.absoluteFilePath();
-    } else {
-      warn(str::Format(str::_msg_s_CliIniNotFound, {options.IniFile}));
-    }
+    if (const QString problem = PrepareIniFile(ini); !problem.isEmpty())
+      warn(problem);
+    settings.UseRegistry = false;
+    settings.SettingsPath = ini.absoluteFilePath();
   } else if (!options.Store.isNull()) {
     settings.SelectStore(options.Store);
+    // The named file is the store, whatever happens: settings never go anywhere else.
   } else if (!QFileInfo(QFileInfo(settings.SettingsPath).absolutePath()).isWritable()) {
     // An installed program's own directory is not the user's to write: keep the settings in
     // the per-user store instead of failing to save them at every close.
