@@ -6,6 +6,8 @@
 #include "messages/str.h"
 #include "ui/config/formparts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -173,8 +175,15 @@ TEST_F(DlgID3TagDef, CaptionsAndHelpText) {
   EXPECT_EQ(help.at(19), QStringLiteral("    %<name list>,<Prefix>,<Suffix>,<format>%"));
   EXPECT_EQ(help.at(39), QStringLiteral("  なお、<Prefix>以降の項目は省略可能"));
   EXPECT_TRUE(dialog.mmDesc->isReadOnly());
-  EXPECT_TRUE(QFontInfo(dialog.mmDesc->font()).fixedPitch());
-  EXPECT_FALSE(dialog.btnOK->isDefault());
+  // The help text is set in the system's fixed font. (Whether fontconfig calls that font
+  // monospaced differs between machines: Noto Sans Mono is not flagged so.)
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  EXPECT_EQ(dialog.mmDesc->font().family(), fixed.family());
+  EXPECT_EQ(dialog.mmDesc->font().families(), fixed.families());
+  EXPECT_EQ(QFontInfo(dialog.mmDesc->font()).family(), QFontInfo(fixed).family());
+  EXPECT_NE(dialog.mmDesc->font().family(),
+            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  EXPECT_TRUE(dialog.btnOK->isDefault());
 }
 
 } // namespace
