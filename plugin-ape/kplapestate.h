@@ -15,6 +15,9 @@ struct TKplApeState {
   // plug-in lock.
   std::atomic<int> CompressionLevel{1};
   TMACDll Mac;
+  // Whether the codec library can write APE files; the compatible library only reads them, and
+  // then the plug-in offers neither output nor its settings page (the compression level).
+  bool CanEncode = false;
   // Successful attaches not yet matched by a detach.
   int Attached = 0;
 };

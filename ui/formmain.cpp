@@ -22,12 +22,13 @@
 #include "ui/formreceiver.h"
 #include "ui/formtexts.h"
 #include "ui/logmodel.h"
-#include "ui/stateimages.h"
 #include "ui/programicon.h"
 #include "ui/runoutcome.h"
+#include "ui/stateimages.h"
 #include "ui/systemactions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -64,8 +66,6 @@ QString ParentDirectory(const QString &path) {
   return parent.isEmpty() ? QDir::rootPath() : parent;
 }
 
-bool IsCueFileName(const QString &path) {
-  return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
 // Makes a settings file named on the command line ready: created empty when it does not exist
 // yet (in a directory that does). The message of what stands in the way, or an empty text.
 QString PrepareIniFile(const QFileInfo &ini) {
@@ -84,6 +84,8 @@ QString PrepareIniFile(const QFileInfo &ini) {
   return QString();
 }
 
+bool IsCueFileName(const QString &path) {
+  return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -116,6 +118,9 @@ TFormMain::~TFormMain() {
 void TFormMain::FormCreate() {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(formtext::MainCaption);
+  // Every window of the program (and the settings dialog's about page) takes it from here.
+  QApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(ProgramIcon());
   setMinimumSize(640, 480);
   resize(800, 600);
   BuildActions();
@@ -143,6 +148,7 @@ void TFormMain::BuildActions() {
   actConfig = MakeAction(this, formtext::Config);
   actPlugin = MakeAction(this, formtext::Plugin);
   actExit = MakeAction(this, formtext::Exit);
+  actShowProgress = MakeAction(this, formtext::ShowProgress);
   actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   actExit->setShortcutContext(Qt::ApplicationShortcut);
   addActions({actSelectDir, actExecute, actBreak, actClearList, actSelectAll, actSelectClear,
@@ -167,7 +173,6 @@ void TFormMain::BuildActions() {
 }
 
 void TFormMain::BuildMenu() {
-  actShowProgress = MakeAction(this, formtext::ShowProgress);
   QMenuBar *bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu"));
   QMenu *file = bar->addMenu(formtext::MenuFile);
@@ -253,6 +258,12 @@ void TFormMain::BuildLayout() {
   connect(FFileList, &QTreeView::collapsed, this,
           [this](const QModelIndex &index) { Tree.SetExpanded(model_->NodeOf(index), false); });
   FFileList->viewport()->installEventFilter(this);
+  FFileList->installEventFilter(this);
+  connect(FFileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+    const TLogNode *node = model_->NodeOf(index);
+    if (node != nullptr && node->Level() == 0 && node->StateIndex() == LogImageConverting)
+      ShowProgressWindow();
+  });
   chkShutdown = new QCheckBox(formtext::ShutdownCheck, pnlMain);
   chkShutdown->setObjectName(QStringLiteral("chkShutdown"));
   auto *mainLayout = new QVBoxLayout(pnlMain);
@@ -272,16 +283,14 @@ void TFormMain::BuildLayout() {
   layout->addLayout(body, 1);
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  // What the last run did stays in the status bar; the hints show over it while they last.
+  lblRunSummary = new QLabel(statusBar());
+  lblRunSummary->setObjectName(QStringLiteral("lblRunSummary"));
+  statusBar()->addWidget(lblRunSummary, 1);
   statusBar()->setSizeGripEnabled(true);
 }
 
 void TFormMain::ProcessCommandLine(const QStringList &args) {
-  FFileList->installEventFilter(this);
-  connect(FFileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-    const TLogNode *node = model_->NodeOf(index);
-    if (node != nullptr && node->Level() == 0 && node->StateIndex() == LogImageConverting)
-      ShowProgressWindow();
-  });
   const TWindowOptions options = ParseWindowCommandLine(args);
   const TWarn warn = [this](const QString &message) {
     QMessageBox::warning(this, formtext::ApplicationTitle, message);
@@ -292,6 +301,7 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
   TSettings &settings = Settings();
   settings.ShowError = [this](const QString &message) { ShowError(message); };
   if (!options.IniFile.isNull()) {
+    // The named file is the store, whatever happens: settings never go anywhere else.
     const QFileInfo ini(options.IniFile);
     if (const QString problem = PrepareIniFile(ini); !problem.isEmpty())
       warn(problem);
@@ -299,7 +309,6 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
     settings.SettingsPath = ini.absoluteFilePath();
   } else if (!options.Store.isNull()) {
     settings.SelectStore(options.Store);
-    // The named file is the store, whatever happens: settings never go anywhere else.
   } else if (!QFileInfo(QFileInfo(settings.SettingsPath).absolutePath()).isWritable()) {
     // An installed program's own directory is not the user's to write: keep the settings in
     // the per-user store instead of failing to save them at every close.
@@ -309,10 +318,6 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
   try {
     settings.Load(&geometry);
   } catch (const TError &e) {
-  // What the last run did stays in the status bar; the hints show over it while they last.
-  lblRunSummary = new QLabel(statusBar());
-  lblRunSummary->setObjectName(QStringLiteral("lblRunSummary"));
-  statusBar()->addWidget(lblRunSummary, 1);
     ShowError(e.Message);
   }
   if (geometry.Width > 0 && geometry.Height > 0)
@@ -327,6 +332,8 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
       for (const QString &entry : listing.Entries)
         AddCueEntry(entry);
     }
+  } else if (!options.Paths.isEmpty()) {
+    HandleDrop(options.Paths);
   }
   UpdateActions();
   if (options.AutoStart && Tree.Count() > 0)
@@ -349,8 +356,6 @@ bool TFormMain::Running() {
   return batch_->Running();
 }
 
-  } else if (!options.Paths.isEmpty()) {
-    HandleDrop(options.Paths);
 void TFormMain::UpdateActions() {
   const bool running = Running();
   const bool hasNodes = Tree.Count() > 0;
@@ -362,14 +367,19 @@ void TFormMain::UpdateActions() {
   }
   actExecute->setEnabled(!running && hasNodes && !log);
   actBreak->setEnabled(running);
+  actShowProgress->setEnabled(running);
   for (QAction *action : {actExit, actConfig, actPlugin, actSelectDir})
     action->setEnabled(!running);
   actSelectAll->setEnabled(!running && hasNodes && !log);
   actSelectClear->setEnabled(!running && hasNodes && !log);
   actClearList->setEnabled(!running && hasNodes);
   actLogClear->setEnabled(!running && log);
-  actLogSave->setEnabled(actLogClear->isEnabled() && !logDir.isEmpty() &&
-                         QFileInfo(logDir).isDir());
+  const bool logDirUsable = !logDir.isEmpty() && QFileInfo(logDir).isDir();
+  actLogSave->setEnabled(actLogClear->isEnabled() && logDirUsable);
+  // The hint says why saving is off when the log folder is the reason.
+  const QString saveHint = logDirUsable ? formtext::LogSave.Hint : formtext::LogSaveNoDirHint;
+  actLogSave->setStatusTip(saveHint);
+  actLogSave->setToolTip(saveHint);
   pnlDropTarget->setAcceptDrops(!running);
 }
 
@@ -386,7 +396,6 @@ void TFormMain::SetHomeDir(const QString &dir) {
     ledHomeDir->clear();
 }
 
-  actShowProgress->setEnabled(running);
 TLogNode *TFormMain::AddCueEntry(const QString &relativePath) {
   return Tree.AddFile(relativePath, LogImageChecked);
 }
@@ -398,6 +407,7 @@ void TFormMain::AddDirectory(const QString &home, const QString &relativeDir) {
 
 void TFormMain::EmptyList() {
   Tree.Clear();
+  lblRunSummary->clear();
 }
 
 void TFormMain::HandleDrop(const QStringList &paths) {
@@ -436,7 +446,6 @@ void TFormMain::HandleDrop(const QStringList &paths) {
     }
   }
   SortCueEntries(entries);
-  lblRunSummary->clear();
   for (const QString &entry : entries)
     AddCueEntry(entry);
   if (Tree.Count() > 0)
@@ -459,6 +468,8 @@ void TFormMain::actExecuteExecute() {
     if (home.isEmpty())
       return;
     const QString outputHome = ChooseOutputHome(Settings(), home, ChooseFolder);
+    receiver_->BeginRun();
+    lblRunSummary->clear();
     batch_->Start(Tree, home, outputHome, files, this, [this] { RunFinished(); });
   } catch (const TError &e) {
     ShowError(e.Message);
@@ -466,6 +477,14 @@ void TFormMain::actExecuteExecute() {
   }
   UpdateActions();
   btnExecute->SetAction(actBreak);
+}
+
+void TFormMain::ShowProgressWindow() {
+  if (TDlgCueInfo *dialog = receiver_->ProgressDialog()) {
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+  }
 }
 
 void TFormMain::actBreakExecute() {
@@ -498,19 +517,9 @@ void TFormMain::actSelectDirExecute() {
   TCueListing listing;
   const TWarn warn = [this](const QString &message) {
     QMessageBox::warning(this, formtext::ApplicationTitle, message);
-void TFormMain::ShowProgressWindow() {
-  if (TDlgCueInfo *dialog = receiver_->ProgressDialog()) {
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-  }
-}
-
   };
   if (ListCueSource({true, dir}, warn, listing)) {
     SetHomeDir(listing.HomeDir);
-    receiver_->BeginRun();
-    lblRunSummary->clear();
     for (const QString &entry : listing.Entries)
       AddCueEntry(entry);
   }
@@ -532,6 +541,7 @@ void TFormMain::SetAllChecks(int stateIndex) {
 
 void TFormMain::ClearLog() {
   Tree.ClearLog();
+  lblRunSummary->clear();
   UpdateActions();
 }
 
@@ -542,10 +552,15 @@ void TFormMain::SaveLog() {
     logDir = Settings().LogDirName;
   }
   try {
-    ::SaveLog(Tree, logDir);
+    ShowLogSaved(::SaveLog(Tree, logDir));
   } catch (const TError &e) {
     ShowError(e.Message);
   }
+}
+
+void TFormMain::ShowLogSaved(const QString &path) {
+  if (!path.isEmpty())
+    statusBar()->showMessage(str::Format(str::_msg_s_CliLogSaved, {path}), 15000);
 }
 
 void TFormMain::OpenConfigDialog() {
@@ -573,12 +588,23 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
     if (mouse->button() == Qt::LeftButton)
       FFileListMouseDown(mouse->position().toPoint());
   }
+  // Space checks or unchecks the selected cue sheet as a click on it does.
+  if (watched == FFileList && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+    TLogNode *node = model_->NodeOf(FFileList->currentIndex());
+    if (node != nullptr && node->Level() == 0) {
+      if (!Tree.LogPresent)
+        Tree.SetStateIndex(node, node->StateIndex() == LogImageChecked ? LogImageUnchecked
+                                                                       : LogImageChecked);
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void TFormMain::ShowError(const QString &message) {
   QMessageBox::critical(this, formtext::ApplicationTitle, message);
-  lblRunSummary->clear();
 }
 
 void TFormMain::closeEvent(QCloseEvent *event) {

@@ -52,13 +52,15 @@ public:
   void RunFinished();
   void ClearLog();
   void SaveLog();
+  // Names the log file just written in the status bar (nothing for an empty path).
+  void ShowLogSaved(const QString &path);
   // The settings dialog.
   void OpenConfigDialog();
   bool Running();
-  void ShowError(const QString &message);
-
   // Shows and raises the progress window of the run, when one is open.
   void ShowProgressWindow();
+  void ShowError(const QString &message);
+
   // The folder chooser of actSelectDir and of the output home (a folder dialog).
   TFolderChooser ChooseFolder;
 
@@ -69,12 +71,12 @@ public:
   QLineEdit *ledHomeDir;
   QTreeView *FFileList;
   QCheckBox *chkShutdown;
+  // The status bar's line of what the last run did ("作成 12 / 失敗 1 / CRC不一致 1").
+  QLabel *lblRunSummary;
   TActionButton *btnExecute;
   TDropPanel *pnlDropTarget;
 
   TWaveStreamManager &WaveStreamManager() { return *manager_; }
-  // The status bar's line of what the last run did ("作成 12 / 失敗 1 / CRC不一致 1").
-  QLabel *lblRunSummary;
   TFormMainReceiver &Receiver() { return *receiver_; }
 
 protected:

@@ -51,18 +51,20 @@ inline const TActionText LogClear{"actLogClear", QStringLiteral("ログクリア
                                   QStringLiteral("ログ情報のみをクリアする")};
 inline const TActionText LogSave{"actLogSave", QStringLiteral("ログを保存(&S)"),
                                  QStringLiteral("ログをファイルに保存する")};
+inline const QString LogSaveNoDirHint = QStringLiteral(
+    "ログの保存先ディレクトリが設定されていないか存在しないので保存できない (環境設定の「ログ」で指定する)");
 inline const TActionText Config{"actConfig", QStringLiteral("環境設定(&O)"),
                                 QStringLiteral("環境設定ダイアログを開く")};
 inline const TActionText Plugin{"actPlugin", QStringLiteral("プラグイン(&P)"),
                                 QStringLiteral("プラグイン情報ダイアログを開く")};
 inline const TActionText Exit{"actExit", QStringLiteral("終了(&X)"), QStringLiteral("終了する")};
-
-// TDlgCueInfo
-inline const QString CueInfoCaption = QStringLiteral("cueファイル情報");
 // Not a button: the menu's way (and a double-click on the cue sheet in work) back to the
 // progress window once it was closed.
 inline const TActionText ShowProgress{"actShowProgress", QStringLiteral("進行状況を表示(&W)"),
                                       QStringLiteral("変換中のcueファイルの進行状況を表示する")};
+
+// TDlgCueInfo
+inline const QString CueInfoCaption = QStringLiteral("cueファイル情報");
 inline const QString CueInfoTitle = QStringLiteral("TITLE");
 inline const QString CueInfoPerformer = QStringLiteral("PERFORMER");
 inline const QString CueInfoFile = QStringLiteral("File Name");

@@ -168,13 +168,14 @@ TEST_F(DialogTest, PluginTreeAndPagesOfTheRealPlugins) {
   ASSERT_EQ(type->childCount(), 3);
   EXPECT_EQ(type->child(0)->text(0), "拡張子 : .ape");
   EXPECT_EQ(type->child(1)->text(0), "入力 : 可");
-  EXPECT_EQ(type->child(2)->text(0), "出力 : 可");
+  // The project's codec library cannot write APE files: no output, no settings page.
+  EXPECT_EQ(type->child(2)->text(0), "出力 : 不可");
 
   EXPECT_FALSE(dialog.actAbout->isEnabled()); // nothing selected
   dialog.tvwPlugin->setCurrentItem(type->child(1));
   EXPECT_EQ(dialog.SelectedPlugin(), manager.Items(ape));
   EXPECT_TRUE(dialog.actAbout->isEnabled());
-  EXPECT_TRUE(dialog.actConfig->isEnabled());
+  EXPECT_FALSE(dialog.actConfig->isEnabled());
 
   // kplape's own about page opens modally over this dialog; this dialog stays.
   int pages = 0;
@@ -193,13 +194,12 @@ TEST_F(DialogTest, PluginTreeAndPagesOfTheRealPlugins) {
   dialog.show();
   dialog.actAbout->trigger();
   dialog.actConfig->trigger();
-  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(pages, 1);
   EXPECT_TRUE(dialog.isVisible());
   dialog.actClose->trigger();
   EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(DialogTest, PluginWithoutItsSettingsExportShowsSettingsDisabled) {
 // The buttons follow the selected row: a tree that takes the focus makes its first row current
 // without selecting it, and that enables nothing.
 TEST_F(DialogTest, PluginButtonsNeedASelectedRow) {
@@ -242,6 +242,7 @@ TEST_F(DialogTest, QtsOwnTextsAreJapanese) {
             "キャンセル");
 }
 
+TEST_F(DialogTest, PluginWithoutItsSettingsExportShowsSettingsDisabled) {
   TWaveStreamManager manager;
   manager.LoadPlugins(TestPluginDir("mixed"));
   int good = -1;

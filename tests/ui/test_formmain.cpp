@@ -6,10 +6,13 @@
 #include "messages/str.h"
 #include "ui/actionbutton.h"
 #include "ui/commandline.h"
+#include "ui/dlgplugin.h"
 #include "ui/droppanel.h"
 #include "ui/formmain.h"
+#include "ui/programicon.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -78,9 +81,6 @@ TEST(WindowCommandLine, LettersAreCaseSensitiveAndTheFirstOfEachKindCounts) {
   EXPECT_EQ(ParseWindowCommandLine({"--ini", "a.ini", "--ini", "b.ini"}).IniFile, "a.ini");
 }
 
-TEST_F(FormMainTest, BuildsTheFormWithItsNamedControls) {
-  for (const char *name : {"pnlInfo", "ledHomeDir", "pnlControl", "pnlButtons", "pnlDropTarget",
-                           "pnlMain", "FFileList", "chkShutdown", "StatusBar", "MainMenu"})
 // A settings file named with --ini is the store even before it exists: it is made empty and the
 // settings closing saves land in it. What cannot be used is said, and still nothing goes to
 // another store.
@@ -117,6 +117,9 @@ TEST_F(FormMainTest, IniFileThatDoesNotExistYetIsCreatedAndUsed) {
   }
 }
 
+TEST_F(FormMainTest, BuildsTheFormWithItsNamedControls) {
+  for (const char *name : {"pnlInfo", "ledHomeDir", "pnlControl", "pnlButtons", "pnlDropTarget",
+                           "pnlMain", "FFileList", "chkShutdown", "StatusBar", "MainMenu"})
     EXPECT_NE(form_->findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
   const QStringList buttons = {"btnSelectDir",   "btnExecute",  "btnClearList", "btnSelectAll",
                                "btnSelectClear", "btnLogClear", "btnLogSave",   "btnConfig",
@@ -196,9 +199,6 @@ TEST_F(FormMainTest, DAndFOptionRules) {
   }
 }
 
-TEST_F(FormMainTest, AOptionWithAnEmptyListDoesNothing) {
-  Start({"/A", "/a"});
-  QApplication::processEvents();
 // Paths without an option, as the desktop's "Open with" passes them (absolute paths start with
 // "/" too), are listed as dropping them lists them; the options keep their forms.
 TEST_F(FormMainTest, PlainArgumentsAreListedAsADrop) {
@@ -275,6 +275,9 @@ TEST_F(FormMainTest, EveryWindowCarriesTheProgramIcon) {
   EXPECT_EQ(plugins.windowIcon().pixmap(32).toImage(), icon);
 }
 
+TEST_F(FormMainTest, AOptionWithAnEmptyListDoesNothing) {
+  Start({"/A", "/a"});
+  QApplication::processEvents();
   EXPECT_TRUE(Entries(*form_).isEmpty());
   EXPECT_FALSE(form_->Running());
   EXPECT_TRUE(answers_.Messages.isEmpty());
@@ -311,6 +314,7 @@ TEST_F(FormMainTest, DropRules) {
        "Music/A",
        {"sub/y.CUE", "x.cue"}},
       {"one directory without it", {"Music/A"}, false, "Music", {"A/sub/y.CUE", "A/x.cue"}},
+      // The cue sheet dropped and found again in the home directory is listed once.
       {"the home directory itself",
        {"Music/Album/disc.cue", "Music"},
        false,
@@ -426,7 +430,6 @@ TEST_F(FormMainTest, StartChecksInOrder) {
     Settings().LamePath = QStringLiteral("/usr/bin/lame");
     Settings().OutputHomeDirSelection = 2; // ask: the chooser is cancelled
   }
-      // The cue sheet dropped and found again in the home directory is listed once.
   form_->ChooseFolder = [](const QString &caption, const QString &) {
     EXPECT_EQ(caption, str::_txt_OutputHomeDirSel);
     return QString();

@@ -2,25 +2,26 @@
 #include "ui/config/prompts.h"
 
 #include "ui/config/captions.h"
+#include "ui/formtexts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QUrl>
+#include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <QUrl>
 
 bool TConfigPrompts::Confirm(QWidget *parent, const QString &question) {
-  return QMessageBox::question(parent, QCoreApplication::applicationName(), question,
+  return QMessageBox::question(parent, formtext::ApplicationTitle, question,
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TConfigPrompts::ShowError(QWidget *parent, const QString &message) {
-  QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
+  QMessageBox::critical(parent, formtext::ApplicationTitle, message);
 }
 
 namespace {
@@ -56,13 +57,13 @@ void SetUpLameChooser(QFileDialog &dialog, const QString &start) {
   } else if (!start.isEmpty()) {
     dialog.setDirectory(startInfo.absolutePath());
     dialog.selectFile(start);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
   }
 }
 
 QString TConfigPrompts::ChooseLameFile(QWidget *parent, const QString &start) {
   QFileDialog dialog(parent);
   SetUpLameChooser(dialog, start);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return dialog.selectedFiles().constFirst();
 }

@@ -86,6 +86,21 @@ TEST_F(DlgID3TagDef, FixingTheFieldsEnablesOKAndClearsTheStatusBar) {
   EXPECT_NE(dialog.FTagText->palette().color(QPalette::Base), QColor(Qt::red));
 }
 
+// Enter in a field accepts the dialog once both fields are good; before, it closes nothing.
+TEST_F(DlgID3TagDef, EnterInAFieldAccepts) {
+  TDlgID3TagDef dialog(nullptr, nullptr, prompts);
+  dialog.show();
+  dialog.FTagName->setFocus();
+  dialog.FTagName->setText(QStringLiteral("TIT2"));
+  QTest::keyClick(dialog.FTagName, Qt::Key_Return); // no text yet: OK is off
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.FTagText->setText(QStringLiteral("%Title%"));
+  dialog.FTagText->setFocus();
+  QTest::keyClick(dialog.FTagText, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
 TEST_F(DlgID3TagDef, MacrosAreInsertedAtTheEnd) {
   TDlgID3TagDef dialog(nullptr, nullptr, prompts);
   dialog.show();
