@@ -227,8 +227,11 @@ TEST_F(DialogTest, QtsOwnTextsAreJapanese) {
   ASSERT_TRUE(LoadQtTranslation(*QApplication::instance()))
       << "Qt's Japanese translation (qt6-translations-l10n) is not installed";
   QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
-  EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "はい");
-  EXPECT_EQ(box.button(QMessageBox::No)->text(), "いいえ");
+  // With their mnemonics: "はい(&Y)".
+  EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("はい")))
+      << box.button(QMessageBox::Yes)->text().toStdString();
+  EXPECT_TRUE(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("いいえ")))
+      << box.button(QMessageBox::No)->text().toStdString();
   QFileDialog files(nullptr, "f", QDir::tempPath());
   files.setOption(QFileDialog::DontUseNativeDialog);
   files.setFileMode(QFileDialog::Directory);

@@ -423,6 +423,8 @@ TEST_F(RunTest, ProgressWindowBelongsToTheMainWindowAndBreaksTheRun) {
     QTest::keyClick(dialog, Qt::Key_Escape);
     seen.ClosedByEscape = !dialog->isVisible();
     const QRect entry = form.FFileList->visualRect(form.FFileList->model()->index(0, 0));
+    // A double click is a press and release followed by a second press.
+    QTest::mouseClick(form.FFileList->viewport(), Qt::LeftButton, {}, entry.center());
     QTest::mouseDClick(form.FFileList->viewport(), Qt::LeftButton, {}, entry.center());
     seen.BackByDoubleClick = dialog->isVisible();
     dialog->hide();

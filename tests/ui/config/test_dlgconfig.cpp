@@ -533,7 +533,7 @@ TEST_F(DlgConfig, LameChooserListsFoldersAndExecutables) {
     listed.sort();
     return listed;
   };
-  EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }, 10000)) << listed.join(u' ');
+  EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }, 10000)) << listed.join(u' ').toStdString();
   EXPECT_EQ(names(), QStringList({"lame", "other-tool", "sub"}));
   EXPECT_EQ(dialog.directory().absolutePath(), QDir(bin).absolutePath());
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lameの指定"));
@@ -544,14 +544,29 @@ TEST_F(DlgConfig, LameChooserListsFoldersAndExecutables) {
 TEST_F(DlgConfig, ChoosersFillTheirEdits) {
   const QString logs = store.dir.filePath(QStringLiteral("logs"));
   QDir().mkpath(logs);
+  // Programs that can run: one with a short path, one with a path too long for the field.
+  const QString shortLame = store.dir.filePath(QStringLiteral("lame"));
+  const QString longDir = store.dir.filePath(QString(120, u'x') + u'/' + QString(120, u'y'));
+  QDir().mkpath(longDir);
+  const QString longLame = longDir + QStringLiteral("/lame");
+  for (const QString &path : {shortLame, longLame}) {
+    QFile program(path);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  }
   ASSERT_TRUE(Run([&](TDlgConfig &dialog) {
     dialog.pgcMain->setCurrentWidget(dialog.tbsLame);
-    prompts.ChosenFile = QStringLiteral("/opt/lame/bin/lame");
+    prompts.ChosenFile = QStringLiteral("/t/lame");
     dialog.btnLameSelect->click();
-    EXPECT_EQ(dialog.FLamePath->text(), QStringLiteral("/opt/lame/bin/lame"));
+    // A path that is no program: the hint says so.
+    EXPECT_EQ(dialog.FLamePath->toolTip(), cfgtxt::errLamePath);
+    prompts.ChosenFile = shortLame;
+    dialog.btnLameSelect->click();
+    EXPECT_EQ(dialog.FLamePath->text(), shortLame);
     // The hint shows a path only when it does not fit.
-    EXPECT_TRUE(dialog.FLamePath->toolTip().isEmpty());
-    prompts.ChosenFile = QStringLiteral("/opt/") + QString(300, u'x');
+    EXPECT_TRUE(dialog.FLamePath->toolTip().isEmpty()) << dialog.FLamePath->toolTip().toStdString();
+    prompts.ChosenFile = longLame;
     dialog.btnLameSelect->click();
     EXPECT_EQ(dialog.FLamePath->toolTip(), dialog.FLamePath->text());
     prompts.ChosenFile.clear();
