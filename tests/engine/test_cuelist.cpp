@@ -78,6 +78,7 @@ TEST_F(CueListTest, CrossedLinksEndAndRealPathsWin) {
 
 TEST_F(CueListTest, ALinkToADirectoryOutsideTheTreeIsListed) {
   Touch(Path("music/x.cue"));
+  QDir().mkpath(Path("root"));
   Link(Path("music"), Path("root/music"));
   Link(Path("no-such-dir"), Path("root/dangling"));
   EXPECT_EQ(ListedWithin(Path("root")), QStringList({"music/x.cue"}));

@@ -419,7 +419,9 @@ TEST_F(RunTest, ProgressWindowBelongsToTheMainWindowAndBreaksTheRun) {
     // Everything below runs while the engine waits for this thread, so the run cannot end
     // before the break.
     seen.Owned = dialog->parentWidget() == &form && dialog->isWindow();
-    seen.KeptFocus = QApplication::activeWindow() == &form;
+    // Whether the window manager then leaves the keyboard with the main window can only be
+    // seen on a real desktop (quarrow-shots); the offscreen platform activates every window.
+    seen.KeptFocus = dialog->testAttribute(Qt::WA_ShowWithoutActivating);
     QTest::keyClick(dialog, Qt::Key_Escape);
     seen.ClosedByEscape = !dialog->isVisible();
     const QRect entry = form.FFileList->visualRect(form.FFileList->model()->index(0, 0));
