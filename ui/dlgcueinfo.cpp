@@ -86,7 +86,9 @@ TCueInfoGeometry ClampCueInfoGeometry(TCueInfoGeometry g, int desktopWidth, int 
 }
 
 TDlgCueInfo::TDlgCueInfo(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A dialog, so that with an owner the window manager keeps it above the owner (a plain
+    // window is nobody's transient and goes under the main window when that is clicked).
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("DlgCueInfo"));
   setWindowTitle(formtext::CueInfoCaption);
   setMinimumSize(640, 480);

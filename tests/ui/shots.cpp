@@ -177,7 +177,7 @@ int main(int argc, char *argv[]) {
   // The LAME chooser in /usr/bin: executables listed, Qt's texts in Japanese.
   QFileDialog chooser(&outcomes);
   SetUpLameChooser(chooser, QStringLiteral("/usr/bin/lame"));
-  chooser.resize(760, 480);
+  chooser.resize(1000, 560);
   chooser.show();
   Settle(1500);
   ok = Save(&chooser, QDir(out).filePath(QStringLiteral("filedialog-ja.png"))) && ok;

@@ -418,7 +418,9 @@ TEST_F(RunTest, ProgressWindowBelongsToTheMainWindowAndBreaksTheRun) {
     seen.Checked = true;
     // Everything below runs while the engine waits for this thread, so the run cannot end
     // before the break.
-    seen.Owned = dialog->parentWidget() == &form && dialog->isWindow();
+    // A dialog of the main window's: its transient, kept above it by the window manager.
+    seen.Owned = dialog->parentWidget() == &form && dialog->isWindow() &&
+                 dialog->windowType() == Qt::Dialog;
     // Whether the window manager then leaves the keyboard with the main window can only be
     // seen on a real desktop (quarrow-shots); the offscreen platform activates every window.
     seen.KeptFocus = dialog->testAttribute(Qt::WA_ShowWithoutActivating);
