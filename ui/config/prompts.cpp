@@ -12,6 +12,8 @@
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTreeView>
 #include <QUrl>
 
 bool TConfigPrompts::Confirm(QWidget *parent, const QString &question) {
@@ -51,6 +53,17 @@ void SetUpLameChooser(QFileDialog &dialog, const QString &start) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(cfgtxt::LameFilter);
   dialog.setProxyModel(new TExecutableFilter(&dialog));
+  // Sizes, types and dates are cut short at the dialog's first widths: each folder listed
+  // widens them to what they hold, and the places list shows its names.
+  auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+  auto *files = dialog.findChild<QFileSystemModel *>();
+  if (view != nullptr && files != nullptr)
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+      for (int column = 1; column < view->model()->columnCount(); ++column)
+        view->resizeColumnToContents(column);
+    });
+  if (auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter")))
+    splitter->setSizes({180, 600});
   const QFileInfo startInfo(start);
   if (startInfo.isDir()) {
     dialog.setDirectory(start);
