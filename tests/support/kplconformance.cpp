@@ -138,8 +138,9 @@ TEST_P(KplConformance, RecordsFollowTheInterface) {
   EXPECT_EQ((caps.flags & WAVESTREAM_CAPS_ABOUT) != 0, P().AboutDlg != nullptr);
   // A settings page offered must be exported; an export may stay unoffered (a plug-in whose
   // page has nothing to set on this machine).
-  if (caps.flags & WAVESTREAM_CAPS_CONFIG)
+  if (caps.flags & WAVESTREAM_CAPS_CONFIG) {
     EXPECT_NE(P().ConfigDlg, nullptr);
+  }
 
   const int count = P().GetFileTypeCount();
   ASSERT_GE(count, 1);
