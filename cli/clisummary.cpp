@@ -104,12 +104,13 @@ QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
     cue.State = file.StateIndex();
     if (const TLogNode *info = InfoNode(file)) {
       cue.OutputDir = OutputDirOf(*info);
-      if (const QString crc = LineValue(*info, str::_log_sds_CueFileInfoCRC_Check);
-          !crc.isEmpty()) {
-        cue.CrcVerdict = crc;
-      } else if (const QString na = LineValue(*info, str::_log_ss_CueFileInfoCRC_NotApplicable);
-                 !na.isEmpty()) {
-        cue.CrcVerdict = na;
+      // A mismatch names the rip log's value too, in a line of its own form.
+      for (const QString &fmt :
+           {str::_log_sds_CueFileInfoCRC_Check, str::_log_sXXs_CueFileInfoCRC_Mismatch,
+            str::_log_ss_CueFileInfoCRC_NotApplicable}) {
+        if (const QString crc = LineValue(*info, fmt); !crc.isEmpty()) {
+          cue.CrcVerdict = crc;
+        }
       }
       for (int j = 0; j < info->Count(); ++j) {
         if (IsErrorMessage(info->Item(j)->Text())) {

@@ -104,8 +104,8 @@ void CopyProcess::Execute() {
     }
     RunTracks();
     CheckCRC();
-    SheetOutcomeHookTrackMismatch();
-    SheetOutcomeHookTrackMismatch();
+    SendTrackMismatchOutcome();
+    SendTrackMismatchOutcome();
   } catch (const TError &e) {
     Log(0, 0, e.Message);
   } catch (const std::exception &e) {
@@ -224,13 +224,12 @@ void CopyProcess::EndJob(TTrackJob &job) {
   slots_->Release();
 }
 
-void CopyProcess::SheetOutcomeHookTrackMismatch() {
+void CopyProcess::SendTrackMismatchOutcome() {
   if (!Verify || Verify->MismatchedTracks().isEmpty()) {
     return;
   }
-  // The receivers have no outcome of a sheet yet: the track lines and the command line's
-  // summary name the tracks that differ. Once they have one, the mismatch goes out here with
-  // the same weight as the CRC's.
+  // A track that differs from the rip log is a mismatch of the audio, as the image's CRC is.
+  order_->Send(runLane_, [this] { Receiver->AddSheetOutcome(FileNode, SheetOutcomeCrcMismatch); });
 }
 
 void CopyProcess::CheckCRC() {
@@ -250,13 +249,21 @@ void CopyProcess::CheckCRC() {
   const QString &caption = settings_.CRCCaption;
   std::uint32_t ripCrc = 0;
   const std::uint32_t value = Crc->GetValue();
-  QString verdict;
-  if (FindRipLogCRC(CueSheet->CueFileName, caption, ripCrc)) {
-    verdict = ripCrc == value ? str::_log_CueFileInfoCRC_CheckOK : str::_log_CueFileInfoCRC_CheckNG;
+  if (!FindRipLogCRC(CueSheet->CueFileName, caption, ripCrc)) {
+    Log(0, 0,
+        str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                    {str::_log_CueFileInfoCRC_CheckUK, value, mode}));
+  } else if (ripCrc == value) {
+    Log(0, 0,
+        str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                    {str::_log_CueFileInfoCRC_CheckOK, value, mode}));
   } else {
-    verdict = str::_log_CueFileInfoCRC_CheckUK;
+    // Both values, so the user can compare them with the rip log without opening it.
+    Log(0, 0,
+        str::Format(str::_log_sXXs_CueFileInfoCRC_Mismatch,
+                    {str::_log_CueFileInfoCRC_CheckNG, value, ripCrc, mode}));
+    order_->Send(runLane_, [this] { Receiver->AddSheetOutcome(FileNode, SheetOutcomeCrcMismatch); });
   }
-  Log(0, 0, str::Format(str::_log_sds_CueFileInfoCRC_Check, {verdict, value, mode}));
 }
 
 void CopyProcess::Log(int trackNo, int category, const QString &text) {

@@ -84,9 +84,9 @@ private:
   TCrc32Base *TrackCrc(int index);
   // Under the track, after its end line: what was compared with the rip log.
   void LogTrackCheck(int trackNo, int index);
-  // The hook where the sheet's outcome learns that tracks differ from the rip log: such a sheet
-  // counts like one whose CRC differs. Called once after the last track.
-  void SheetOutcomeHookTrackMismatch();
+  // Tracks that differ from the rip log make the sheet's outcome a mismatch, like its CRC would.
+  // Called once after the last track.
+  void SendTrackMismatchOutcome();
 
   // TTrackReports. The log and the track states go through the report order (the track's lane,
   // or the run's for track 0). The progress window opens and closes in that order too; a

@@ -1,10 +1,13 @@
-// Directory listing for the cue-sheet list.
+// Directory listing for the cue-sheet list, and its order.
 #include "engine/cuelist.h"
 
 #include "cuesheet/embeddedcue.h"
+#include "platform/fileid.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -22,6 +25,69 @@ QStringList ImagesWithTheirOwnSheet(const QFileInfoList &files, const QFileInfoL
   return images;
 }
 
+struct TWalk {
+  QString Home;
+  std::set<TFileId> Visited;
+  QStringList Cues;
+  QStringList Links; // relative paths of linked directories, followed after the real tree
+};
+
+// Lists one directory unless it was listed before, then its real sub-directories.
+void ListDirectory(TWalk &walk, const QString &relativeDir) {
+  const QString path = QDir(walk.Home).filePath(relativeDir);
+  const std::optional<TFileId> id = FileIdOf(path);
+  if (!id || !walk.Visited.insert(*id).second)
+    return;
+  const QString prefix = relativeDir.isEmpty() ? QString() : relativeDir + QDir::separator();
+  QStringList subdirs;
+  QFileInfoList cueFiles, images;
+  const QFileInfoList entries = QDir(path).entryInfoList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  for (const QFileInfo &entry : entries) {
+    if (entry.isDir()) {
+      (entry.isSymLink() ? walk.Links : subdirs).append(prefix + entry.fileName());
+    } else if (entry.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0) {
+      walk.Cues.append(prefix + entry.fileName());
+      cueFiles.append(entry);
+    } else if (MayHoldCueSheet(entry.fileName())) {
+      images.append(entry);
+    }
+  }
+  if (!images.isEmpty())
+    walk.Cues.append(ImagesWithTheirOwnSheet(images, cueFiles, prefix));
+  for (const QString &sub : subdirs) {
+    ListDirectory(walk, sub);
+  }
+}
+
+// A run of digits or of other characters at the front of s from i.
+QStringView Chunk(const QString &s, qsizetype i) {
+  const bool digits = s.at(i).isDigit();
+  qsizetype j = i;
+  while (j < s.size() && s.at(j).isDigit() == digits) {
+    ++j;
+  }
+  return QStringView(s).mid(i, j - i);
+}
+
+int CompareNumbers(QStringView a, QStringView b) {
+  while (a.size() > 1 && a.front() == u'0') {
+    a = a.mid(1);
+  }
+  while (b.size() > 1 && b.front() == u'0') {
+    b = b.mid(1);
+  }
+  if (a.size() != b.size()) {
+    return a.size() < b.size() ? -1 : 1;
+  }
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a.at(i).digitValue() != b.at(i).digitValue()) {
+      return a.at(i).digitValue() < b.at(i).digitValue() ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
 } // namespace
 
 bool HasEmbeddedCueSheet(const QString &path) {
@@ -30,33 +96,50 @@ bool HasEmbeddedCueSheet(const QString &path) {
 }
 
 QStringList ListCueSheets(const QString &home, const QString &relativeDir) {
-  const QString prefix = relativeDir.isEmpty() ? QString() : relativeDir + QDir::separator();
-  const QDir dir(QDir(home).filePath(relativeDir));
-  QStringList cues;
-  QStringList subdirs;
-  QFileInfoList cueFiles, images;
-  const QFileInfoList entries = dir.entryInfoList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-  for (const QFileInfo &entry : entries) {
-    if (entry.isDir()) {
-      subdirs.append(entry.fileName());
-    } else if (entry.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0) {
-      cues.append(prefix + entry.fileName());
-      cueFiles.append(entry);
-    } else if (MayHoldCueSheet(entry.fileName())) {
-      images.append(entry);
-    }
+  TWalk walk;
+  walk.Home = home;
+  ListDirectory(walk, relativeDir);
+  // Links last, so a directory that is also reached without one keeps its real path; each link
+  // followed may bring more.
+  for (qsizetype i = 0; i < walk.Links.size(); ++i) {
+    ListDirectory(walk, walk.Links.at(i));
   }
-  if (!images.isEmpty())
-    cues.append(ImagesWithTheirOwnSheet(images, cueFiles, prefix));
-  for (const QString &sub : subdirs) {
-    cues.append(ListCueSheets(home, prefix + sub));
-  }
-  return cues;
+  return walk.Cues;
 }
 
 bool IsUsableCueFile(const QString &path) {
   const QFileInfo info(path);
   return info.isFile() &&
          (path.endsWith(QLatin1String(".cue"), Qt::CaseSensitive) || HasEmbeddedCueSheet(path));
+}
+
+bool NaturalLess(const QString &a, const QString &b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const QStringView x = Chunk(a, i);
+    const QStringView y = Chunk(b, j);
+    const bool xDigits = x.front().isDigit(), yDigits = y.front().isDigit();
+    int order;
+    if (xDigits && yDigits) {
+      order = CompareNumbers(x, y);
+    } else if (xDigits != yDigits) {
+      order = xDigits ? -1 : 1; // digits before letters, as in a plain sort
+    } else {
+      order = x.compare(y, Qt::CaseInsensitive);
+    }
+    if (order != 0) {
+      return order < 0;
+    }
+    i += x.size();
+    j += y.size();
+  }
+  if (i < a.size() || j < b.size()) {
+    return j < b.size() && i >= a.size();
+  }
+  return a < b; // equal to a person ("a" and "A", "1" and "01"): still one fixed order
+}
+
+void SortCueEntries(QStringList &entries) {
+  std::sort(entries.begin(), entries.end(), NaturalLess);
+  entries.removeDuplicates();
 }

@@ -26,6 +26,15 @@ enum TEngineTrackState : int {
   TrackStateSucceeded = 4,
   TrackStateFailed = 5,
 };
+// What a converted cue sheet came to beyond its state, one flag per finding, so a sheet may
+// carry several; the front end shows the gravest. Bit 2 is kept for tracks whose verification
+// fails, which count as a mismatch of the audio like the CRC does.
+enum TSheetOutcome : int {
+  SheetOutcomeGood = 0,
+  SheetOutcomeCrcMismatch = 1,  // the image's CRC differs from the rip log's
+  SheetOutcomeTracksFailed = 4, // at least one track was not made
+  SheetOutcomeBroken = 8,       // a break stopped the sheet before all its tracks were done
+};
 
 // Every member runs on the thread that owns the object, called by SendNotify while the engine
 // thread that sent it waits. Implementations must not wait for engine threads.
@@ -43,6 +52,12 @@ public:
   virtual void SetTrackResult(TLogHandle fileNode, int trackNo, bool success) = 0;
   // The track node becomes "トラック %02d : <fileName>".
   virtual void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) = 0;
+  // A finding about the audio of a cue sheet in work (TSheetOutcome flags), sent before the
+  // sheet's end state. Receivers that do not show it need not implement it.
+  virtual void AddSheetOutcome(TLogHandle fileNode, int outcome) {
+    (void)fileNode;
+    (void)outcome;
+  }
 
   // The progress window: opened for a cue sheet (read-only while the window is open); a track
   // enters work with the length of its bar, its frames done are added (to its bar and the whole

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 
 QString CueSourceWarning(const TCueSource &source) {
   if (source.IsDir)
@@ -36,7 +35,7 @@ bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &lis
       warn(str::Format(str::_err_s_NoCueFileOnDOptDir, {source.Path}));
       return false;
     }
-    std::sort(entries.begin(), entries.end());
+    SortCueEntries(entries);
     listing.HomeDir = QFileInfo(source.Path).absoluteFilePath();
     listing.Entries = entries;
     return true;

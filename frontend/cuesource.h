@@ -14,7 +14,7 @@ struct TCueSource {
 };
 
 // What a source lists: the input home directory (absolute) and the cue sheets as paths relative
-// to it, sorted by text.
+// to it, in the order a person expects (SortCueEntries).
 struct TCueListing {
   QString HomeDir;
   QStringList Entries;

@@ -153,6 +153,13 @@ void TLogTree::SetStateIndex(TLogNode *node, int stateIndex) {
   Changed(node);
 }
 
+void TLogTree::AddOutcome(TLogNode *fileNode, int outcome) {
+  if (!IsEntry(fileNode) || (fileNode->outcome_ | outcome) == fileNode->outcome_)
+    return;
+  fileNode->outcome_ |= outcome;
+  Changed(fileNode);
+}
+
 void TLogTree::SetExpanded(TLogNode *node, bool expanded) {
   if (node == nullptr || node == &root_ || node->expanded_ == expanded)
     return;
@@ -171,6 +178,7 @@ void TLogTree::ClearLog() {
         observer_->ChildrenRemoved(node);
     }
     node->expanded_ = false;
+    node->outcome_ = 0;
     if (node->stateIndex_ != LogImageUnchecked)
       node->stateIndex_ = LogImageChecked;
     Changed(node);

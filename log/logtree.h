@@ -48,6 +48,9 @@ public:
   int StateIndex() const { return stateIndex_; }
   int Data() const { return data_; }
   bool Expanded() const { return expanded_; }
+  // What a converted entry came to (TSheetOutcome flags of the engine; 0: all good). Only the
+  // window's picture shows it: the state image and the saved log keep their own values.
+  int Outcome() const { return outcome_; }
 
   // The parent, or null for a cue-sheet entry.
   TLogNode *Parent() const;
@@ -68,6 +71,7 @@ private:
   int data_;
   int stateIndex_;
   int index_ = 0;
+  int outcome_ = 0;
   bool expanded_ = false;
   std::vector<std::unique_ptr<TLogNode>> children_;
 };
@@ -125,6 +129,8 @@ public:
   void SetFileState(TLogNode *fileNode, int stateIndex);
   // Checking and unchecking entries (1 and 2) and any other state image.
   void SetStateIndex(TLogNode *node, int stateIndex);
+  // Adds findings to an entry's outcome (flags, kept until the log is cleared).
+  void AddOutcome(TLogNode *fileNode, int outcome);
   // The view reports the user's expanding and collapsing here.
   void SetExpanded(TLogNode *node, bool expanded);
 

@@ -45,7 +45,7 @@ int Bottom(const QWidget *w) {
 } // namespace
 
 TConfigDlg::TConfigDlg(QWidget *parent, int page, int compressionLevel, const QString &pluginPath,
-                       int macVersion)
+                       int macVersion, bool encodingPage)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setWindowTitle(strape::_txt_dlg_caption);
 
@@ -111,7 +111,8 @@ TConfigDlg::TConfigDlg(QWidget *parent, int page, int compressionLevel, const QS
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-  pgcMain->setCurrentWidget(page == PageAbout ? tbsAbout : tbsAPE);
+  pgcMain->setCurrentWidget(page == PageAbout || !encodingPage ? tbsAbout : tbsAPE);
+  pgcMain->setTabVisible(pgcMain->indexOf(tbsAPE), encodingPage);
   FillAboutPage(pluginPath, macVersion);
 
   // Both pages get the client area the about page needs (or the settings page, were it larger).
@@ -228,8 +229,8 @@ void TConfigDlg::LayOutButtons() {
 }
 
 bool ExecuteConfigDlg(QWidget *parent, int page, int &compressionLevel, const QString &pluginPath,
-                      int macVersion) {
-  TConfigDlg dialog(parent, page, compressionLevel, pluginPath, macVersion);
+                      int macVersion, bool encodingPage) {
+  TConfigDlg dialog(parent, page, compressionLevel, pluginPath, macVersion, encodingPage);
   if (dialog.exec() != QDialog::Accepted)
     return false;
   compressionLevel = dialog.CompressionLevel();

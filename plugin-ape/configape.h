@@ -16,9 +16,10 @@ public:
 
   // `page` 1 opens the about page, anything else the settings page. The about page is filled
   // from the version block of `pluginPath`; `macVersion` is the codec library's version number
-  // (3990 shows "3.990"). The slider starts at `compressionLevel`, clamped to 0..4.
+  // (3990 shows "3.990"). The slider starts at `compressionLevel`, clamped to 0..4. Without
+  // `encodingPage` (a codec library that cannot write) only the about page is offered.
   TConfigDlg(QWidget *parent, int page, int compressionLevel, const QString &pluginPath,
-             int macVersion);
+             int macVersion, bool encodingPage = true);
 
   // The slider's position: the level the user chose.
   int CompressionLevel() const;
@@ -53,4 +54,4 @@ private:
 // Shows the dialog modally over `parent`. With OK, `compressionLevel` takes the slider's
 // position and the result is true; Cancel leaves it alone.
 bool ExecuteConfigDlg(QWidget *parent, int page, int &compressionLevel, const QString &pluginPath,
-                      int macVersion);
+                      int macVersion, bool encodingPage = true);

@@ -56,6 +56,7 @@ bool Attach() {
   }
   if (!state.Mac.Load(QFileInfo(pluginPath).absolutePath().toStdString()))
     return false;
+  state.CanEncode = state.Mac.CanEncode();
   state.SettingsFile = SettingsFilePath(directory, pluginPath);
   // A stored level outside the slider's range is taken as the slider shows it, so the level
   // the dialog shows is the one that writing uses.
@@ -84,7 +85,7 @@ void ShowDialog(WaveStreamWindow parent, int page) {
   QWidget *owner = parent ? QWidget::find(reinterpret_cast<WId>(parent)) : nullptr;
   int level = state.CompressionLevel;
   if (ExecuteConfigDlg(owner, page, level, QString::fromUtf8(state.PluginPath.c_str()),
-                       state.Mac.Version) &&
+                       state.Mac.Version, state.CanEncode) &&
       level != state.CompressionLevel) {
     state.CompressionLevel = level;
     state.CompressionLevelChanged = true;
@@ -111,8 +112,10 @@ void WAVESTREAM_CALL GetCaps(WaveStreamCaps *caps) {
   CopyText(caps->name, sizeof caps->name, strape::_txt_caps_name);
   caps->version = 80;
   // Each stream has a codec object of its own; only the table of live handles is shared.
-  caps->flags =
-      WAVESTREAM_CAPS_CONFIG | WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_INDEPENDENT_STREAMS;
+  caps->flags = WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_INDEPENDENT_STREAMS;
+  // The settings page sets the compression level, which only writing uses.
+  if (KplApe().CanEncode)
+    caps->flags |= WAVESTREAM_CAPS_CONFIG;
 }
 
 int WAVESTREAM_CALL GetFileTypeCount(void) {
@@ -124,7 +127,7 @@ int WAVESTREAM_CALL GetFileTypeInfo(int index, WaveStreamFileType *type) {
     return 0;
   CopyText(type->description, sizeof type->description, strape::_txt_filetype_description);
   CopyText(type->extension, sizeof type->extension, strape::_txt_filetype_extension);
-  type->flags = WAVESTREAM_TYPE_INPUT | WAVESTREAM_TYPE_OUTPUT;
+  type->flags = WAVESTREAM_TYPE_INPUT | (KplApe().CanEncode ? WAVESTREAM_TYPE_OUTPUT : 0u);
   return 1;
 }
 

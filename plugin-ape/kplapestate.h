@@ -18,6 +18,9 @@ struct TKplApeState {
   // write the settings file (loading and using the plug-in, a dry run for one, write nothing).
   bool CompressionLevelChanged = false;
   TMACDll Mac;
+  // Whether the codec library can write APE files; the compatible library only reads them, and
+  // then the plug-in offers neither output nor its settings page (the compression level).
+  bool CanEncode = false;
   // Successful attaches not yet matched by a detach.
   int Attached = 0;
 };

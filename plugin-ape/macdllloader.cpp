@@ -46,3 +46,14 @@ void TMACDll::Free() {
     dlclose(Module);
   *this = TMACDll();
 }
+
+bool TMACDll::CanEncode() const {
+  if (!IsLoaded())
+    return false;
+  int error = 0;
+  APE_COMPRESS_HANDLE compressor = CompressCreate(&error);
+  if (compressor == nullptr)
+    return false;
+  CompressDestroy(compressor);
+  return true;
+}

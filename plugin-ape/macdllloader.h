@@ -29,4 +29,6 @@ struct TMACDll {
   bool Load(const std::string &pluginDirectory);
   void Free();
   bool IsLoaded() const { return Module != nullptr; }
+  // Whether the loaded library makes a compressor (one is made and destroyed at once).
+  bool CanEncode() const;
 };

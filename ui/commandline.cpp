@@ -21,25 +21,23 @@ TWindowOptions ParseWindowCommandLine(const QStringList &args) {
         options.IniFile = value;
       continue;
     }
-    if (!arg.startsWith(u'/') || arg.size() < 2)
+    if (arg.isEmpty())
       continue;
-    const QChar letter = arg.at(1);
-    if (letter == u'A') {
-      if (arg.size() == 2)
-        options.AutoStart = true;
-    } else if (letter == u'D' || letter == u'F') {
+    const QChar letter = arg.size() >= 2 && arg.startsWith(u'/') ? arg.at(1) : QChar();
+    if (letter == u'A' && arg.size() == 2) {
+      options.AutoStart = true;
+    } else if ((letter == u'D' || letter == u'F') && arg.size() >= 3 && arg.at(2) == u':') {
       // A colon and at least one character; "/D:" alone is ignored silently.
-      if (arg.size() < 4 || arg.at(2) != u':')
-        continue;
       bool &seen = letter == u'D' ? dirSeen : fileSeen;
-      if (seen)
+      if (arg.size() < 4 || seen)
         continue;
       seen = true;
       options.Sources.append({letter == u'D', arg.mid(3)});
-    } else if (letter == u'P') {
-      if (arg.size() == 3 && options.Store.isNull() &&
-          (arg.at(2) == u'C' || arg.at(2) == u'U' || arg.at(2) == u'R'))
+    } else if (letter == u'P' && arg.size() == 3) {
+      if (options.Store.isNull() && (arg.at(2) == u'C' || arg.at(2) == u'U' || arg.at(2) == u'R'))
         options.Store = arg.at(2);
+    } else {
+      options.Paths.append(arg);
     }
   }
   return options;

@@ -3,6 +3,7 @@
 
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/cuetime.h"
+#include "ui/actionbutton.h"
 #include "ui/formtexts.h"
 
 #include <QFormLayout>
@@ -79,7 +80,9 @@ TCueInfoGeometry ClampCueInfoGeometry(TCueInfoGeometry g, int desktopWidth, int 
 }
 
 TDlgCueInfo::TDlgCueInfo(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // A dialog, so that with an owner the window manager keeps it above the owner (a plain
+    // window is nobody's transient and goes under the main window when that is clicked).
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("DlgCueInfo"));
   setWindowTitle(formtext::CueInfoCaption);
   setMinimumSize(640, 480);
@@ -136,8 +139,11 @@ TDlgCueInfo::TDlgCueInfo(QWidget *parent)
   pnlProgress = new QWidget(this);
   pnlProgress->setObjectName(QStringLiteral("pnlProgress"));
   pnlProgress->setFixedHeight(68);
-  auto *bars = new QFormLayout(pnlProgress);
-  bars->setContentsMargins(12, 6, 12, 8);
+  progressRow_ = new QHBoxLayout(pnlProgress);
+  progressRow_->setContentsMargins(12, 6, 12, 8);
+  auto *bars = new QFormLayout;
+  bars->setContentsMargins(0, 0, 0, 0);
+  progressRow_->addLayout(bars, 1);
   bars->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   auto makeBar = [&](const char *name, const char *labelName, const QString &label) {
     auto *bar = new QProgressBar(pnlProgress);
@@ -160,6 +166,15 @@ TDlgCueInfo::TDlgCueInfo(QWidget *parent)
   layout->addWidget(pnlInfo);
   layout->addWidget(pnlTrack, 1);
   layout->addWidget(pnlProgress);
+}
+
+void TDlgCueInfo::SetBreakAction(QAction *action) {
+  if (btnBreak == nullptr) {
+    btnBreak = new TActionButton("btnBreak", action, pnlProgress);
+    progressRow_->addWidget(btnBreak, 0, Qt::AlignVCenter);
+  } else {
+    btnBreak->SetAction(action);
+  }
 }
 
 void TDlgCueInfo::AddTrackRow(const TCueTrack *track, std::uint32_t rate) {

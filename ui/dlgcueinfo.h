@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <map>
 
+class QAction;
+class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
 class QWidget;
+class TActionButton;
 class TCueTrack;
 
 // The saved left and top of the window moved so that at least 200 pixels of it stay on a
@@ -48,6 +51,10 @@ public:
   void EndTrack(int index);
   bool IsRowHighlighted(int row) const;
 
+  // Puts a button for the run's break beside the bars (btnBreak), so that the run can be broken
+  // from this window as from the main window.
+  void SetBreakAction(QAction *action);
+
   QLineEdit *ledTitle;
   QLineEdit *ledPerformer;
   QLineEdit *ledFile;
@@ -58,6 +65,7 @@ public:
   QProgressBar *prbCurrent;
   QProgressBar *prbWhole;
   QTableWidget *lvwTrack;
+  TActionButton *btnBreak = nullptr;
 
 private:
   struct TTrackBar {
@@ -66,6 +74,7 @@ private:
   void FollowLowestTrack();
   void RepaintRow(int row);
 
+  QHBoxLayout *progressRow_;
   std::map<int, TTrackBar> inWork_;
   int currentRow_ = -1;
   std::int64_t current_ = 0, whole_ = 0;

@@ -102,12 +102,15 @@ TDlgPluginInfo::TDlgPluginInfo(TWaveStreamManager &manager, QWidget *parent) : Q
     }
   }
   tvwPlugin->expandAll();
-  connect(tvwPlugin, &QTreeWidget::currentItemChanged, this, &TDlgPluginInfo::tvwPluginChange);
+  // The selection counts, not the current item: a tree that takes the focus makes its first row
+  // current without selecting anything.
+  connect(tvwPlugin, &QTreeWidget::itemSelectionChanged, this, &TDlgPluginInfo::tvwPluginChange);
   tvwPluginChange();
 }
 
 TWaveStreamPI *TDlgPluginInfo::SelectedPlugin() const {
-  QTreeWidgetItem *item = tvwPlugin->currentItem();
+  const QList<QTreeWidgetItem *> selected = tvwPlugin->selectedItems();
+  QTreeWidgetItem *item = selected.isEmpty() ? nullptr : selected.constFirst();
   if (item == nullptr)
     return nullptr;
   while (item->parent() != nullptr)

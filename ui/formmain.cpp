@@ -15,16 +15,20 @@
 #include "ui/actionbutton.h"
 #include "ui/commandline.h"
 #include "ui/config/dlgconfig.h"
+#include "ui/dlgcueinfo.h"
 #include "ui/dlgplugin.h"
 #include "ui/dlgshutdown.h"
 #include "ui/droppanel.h"
 #include "ui/formreceiver.h"
 #include "ui/formtexts.h"
 #include "ui/logmodel.h"
+#include "ui/programicon.h"
+#include "ui/runoutcome.h"
 #include "ui/stateimages.h"
 #include "ui/systemactions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -38,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
@@ -60,6 +65,24 @@ QAction *MakeAction(QObject *owner, const formtext::TActionText &text) {
 QString ParentDirectory(const QString &path) {
   const QString parent = QFileInfo(path).absolutePath();
   return parent.isEmpty() ? QDir::rootPath() : parent;
+}
+
+// Makes a settings file named on the command line ready: created empty when it does not exist
+// yet (in a directory that does). The message of what stands in the way, or an empty text.
+QString PrepareIniFile(const QFileInfo &ini) {
+  const QString path = ini.filePath();
+  if (ini.exists() || ini.isSymLink()) {
+    QFile file(ini.absoluteFilePath());
+    if (!ini.isFile() || !file.open(QIODevice::ReadOnly))
+      return str::Format(str::_msg_s_IniUnreadable, {path});
+    return QString();
+  }
+  if (!QFileInfo(ini.absolutePath()).isDir())
+    return str::Format(str::_msg_s_IniDirMissing, {path});
+  QFile file(ini.absoluteFilePath());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return str::Format(str::_msg_s_IniNotCreated, {path});
+  return QString();
 }
 
 bool IsCueFileName(const QString &path) {
@@ -97,6 +120,9 @@ TFormMain::~TFormMain() {
 void TFormMain::FormCreate() {
   setObjectName(QStringLiteral("FormMain"));
   setWindowTitle(formtext::MainCaption);
+  // Every window of the program (and the settings dialog's about page) takes it from here.
+  QApplication::setWindowIcon(ProgramIcon());
+  setWindowIcon(ProgramIcon());
   setMinimumSize(640, 480);
   resize(800, 600);
   BuildActions();
@@ -124,10 +150,12 @@ void TFormMain::BuildActions() {
   actConfig = MakeAction(this, formtext::Config);
   actPlugin = MakeAction(this, formtext::Plugin);
   actExit = MakeAction(this, formtext::Exit);
+  actShowProgress = MakeAction(this, formtext::ShowProgress);
   actExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
   actExit->setShortcutContext(Qt::ApplicationShortcut);
   addActions({actSelectDir, actExecute, actBreak, actClearList, actSelectAll, actSelectClear,
-              actLogClear, actLogSave, actConfig, actPlugin, actExit});
+              actLogClear, actLogSave, actConfig, actPlugin, actExit, actShowProgress});
+  connect(actShowProgress, &QAction::triggered, this, &TFormMain::ShowProgressWindow);
 
   connect(actSelectDir, &QAction::triggered, this, &TFormMain::actSelectDirExecute);
   connect(actExecute, &QAction::triggered, this, &TFormMain::actExecuteExecute);
@@ -150,7 +178,7 @@ void TFormMain::BuildMenu() {
   QMenuBar *bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu"));
   QMenu *file = bar->addMenu(formtext::MenuFile);
-  file->addActions({actSelectDir, actExecute, actBreak});
+  file->addActions({actSelectDir, actExecute, actBreak, actShowProgress});
   file->addSeparator();
   file->addActions({actConfig, actPlugin});
   file->addSeparator();
@@ -232,6 +260,12 @@ void TFormMain::BuildLayout() {
   connect(FFileList, &QTreeView::collapsed, this,
           [this](const QModelIndex &index) { Tree.SetExpanded(model_->NodeOf(index), false); });
   FFileList->viewport()->installEventFilter(this);
+  FFileList->installEventFilter(this);
+  connect(FFileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+    const TLogNode *node = model_->NodeOf(index);
+    if (node != nullptr && node->Level() == 0 && node->StateIndex() == LogImageConverting)
+      ShowProgressWindow();
+  });
   chkShutdown = new QCheckBox(formtext::ShutdownCheck, pnlMain);
   chkShutdown->setObjectName(QStringLiteral("chkShutdown"));
   auto *mainLayout = new QVBoxLayout(pnlMain);
@@ -251,6 +285,10 @@ void TFormMain::BuildLayout() {
   layout->addLayout(body, 1);
 
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  // What the last run did stays in the status bar; the hints show over it while they last.
+  lblRunSummary = new QLabel(statusBar());
+  lblRunSummary->setObjectName(QStringLiteral("lblRunSummary"));
+  statusBar()->addWidget(lblRunSummary, 1);
   statusBar()->setSizeGripEnabled(true);
 }
 
@@ -265,13 +303,12 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
   TSettings &settings = Settings();
   settings.ShowError = [this](const QString &message) { ShowError(message); };
   if (!options.IniFile.isNull()) {
+    // The named file is the store, whatever happens: settings never go anywhere else.
     const QFileInfo ini(options.IniFile);
-    if (ini.isFile()) {
-      settings.UseRegistry = false;
-      settings.SettingsPath = ini.absoluteFilePath();
-    } else {
-      warn(str::Format(str::_msg_s_CliIniNotFound, {options.IniFile}));
-    }
+    if (const QString problem = PrepareIniFile(ini); !problem.isEmpty())
+      warn(problem);
+    settings.UseRegistry = false;
+    settings.SettingsPath = ini.absoluteFilePath();
   } else if (!options.Store.isNull()) {
     settings.SelectStore(options.Store);
   } else if (!QFileInfo(QFileInfo(settings.SettingsPath).absolutePath()).isWritable()) {
@@ -297,6 +334,8 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
       for (const QString &entry : listing.Entries)
         AddCueEntry(entry);
     }
+  } else if (!options.Paths.isEmpty()) {
+    HandleDrop(options.Paths);
   }
   UpdateActions();
   if (options.AutoStart && Tree.Count() > 0)
@@ -330,14 +369,19 @@ void TFormMain::UpdateActions() {
   }
   actExecute->setEnabled(!running && hasNodes && !log);
   actBreak->setEnabled(running);
+  actShowProgress->setEnabled(running);
   for (QAction *action : {actExit, actConfig, actPlugin, actSelectDir})
     action->setEnabled(!running);
   actSelectAll->setEnabled(!running && hasNodes && !log);
   actSelectClear->setEnabled(!running && hasNodes && !log);
   actClearList->setEnabled(!running && hasNodes);
   actLogClear->setEnabled(!running && log);
-  actLogSave->setEnabled(actLogClear->isEnabled() && !logDir.isEmpty() &&
-                         QFileInfo(logDir).isDir());
+  const bool logDirUsable = !logDir.isEmpty() && QFileInfo(logDir).isDir();
+  actLogSave->setEnabled(actLogClear->isEnabled() && logDirUsable);
+  // The hint says why saving is off when the log folder is the reason.
+  const QString saveHint = logDirUsable ? formtext::LogSave.Hint : formtext::LogSaveNoDirHint;
+  actLogSave->setStatusTip(saveHint);
+  actLogSave->setToolTip(saveHint);
   pnlDropTarget->setAcceptDrops(!running);
 }
 
@@ -365,6 +409,7 @@ void TFormMain::AddDirectory(const QString &home, const QString &relativeDir) {
 
 void TFormMain::EmptyList() {
   Tree.Clear();
+  lblRunSummary->clear();
 }
 
 void TFormMain::HandleDrop(const QStringList &paths) {
@@ -402,7 +447,7 @@ void TFormMain::HandleDrop(const QStringList &paths) {
         entries << rel;
     }
   }
-  std::sort(entries.begin(), entries.end());
+  SortCueEntries(entries);
   for (const QString &entry : entries)
     AddCueEntry(entry);
   if (Tree.Count() > 0)
@@ -425,6 +470,8 @@ void TFormMain::actExecuteExecute() {
     if (home.isEmpty())
       return;
     const QString outputHome = ChooseOutputHome(Settings(), home, ChooseFolder);
+    receiver_->BeginRun();
+    lblRunSummary->clear();
     batch_->Start(Tree, home, outputHome, files, this, [this] { RunFinished(); });
   } catch (const TError &e) {
     ShowError(e.Message);
@@ -434,12 +481,24 @@ void TFormMain::actExecuteExecute() {
   btnExecute->SetAction(actBreak);
 }
 
+void TFormMain::ShowProgressWindow() {
+  if (TDlgCueInfo *dialog = receiver_->ProgressDialog()) {
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+  }
+}
+
 void TFormMain::actBreakExecute() {
-  batch_->RequestBreak();
+  if (batch_->RequestBreak())
+    receiver_->NoteBreak();
 }
 
 void TFormMain::RunFinished() {
-  batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
+  const QString saved =
+      batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
+  lblRunSummary->setText(RunSummaryText(Tree));
+  ShowLogSaved(saved);
   UpdateActions();
   btnExecute->SetAction(actExecute);
   if (quitting_) {
@@ -489,6 +548,7 @@ void TFormMain::SetAllChecks(int stateIndex) {
 
 void TFormMain::ClearLog() {
   Tree.ClearLog();
+  lblRunSummary->clear();
   UpdateActions();
 }
 
@@ -499,10 +559,15 @@ void TFormMain::SaveLog() {
     logDir = Settings().LogDirName;
   }
   try {
-    ::SaveLog(Tree, logDir);
+    ShowLogSaved(::SaveLog(Tree, logDir));
   } catch (const TError &e) {
     ShowError(e.Message);
   }
+}
+
+void TFormMain::ShowLogSaved(const QString &path) {
+  if (!path.isEmpty())
+    statusBar()->showMessage(str::Format(str::_msg_s_CliLogSaved, {path}), 15000);
 }
 
 void TFormMain::OpenConfigDialog() {
@@ -529,6 +594,18 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() == Qt::LeftButton)
       FFileListMouseDown(mouse->position().toPoint());
+  }
+  // Space checks or unchecks the selected cue sheet as a click on it does.
+  if (watched == FFileList && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+    TLogNode *node = model_->NodeOf(FFileList->currentIndex());
+    if (node != nullptr && node->Level() == 0) {
+      if (!Tree.LogPresent)
+        Tree.SetStateIndex(node, node->StateIndex() == LogImageChecked ? LogImageUnchecked
+                                                                       : LogImageChecked);
+      return true;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTreeView;
 class TActionButton;
@@ -56,9 +57,13 @@ public:
   void QuitBySignal();
   void ClearLog();
   void SaveLog();
+  // Names the log file just written in the status bar (nothing for an empty path).
+  void ShowLogSaved(const QString &path);
   // The settings dialog.
   void OpenConfigDialog();
   bool Running();
+  // Shows and raises the progress window of the run, when one is open.
+  void ShowProgressWindow();
   void ShowError(const QString &message);
 
   // The folder chooser of actSelectDir and of the output home (a folder dialog).
@@ -67,10 +72,12 @@ public:
   TLogTree Tree;
 
   QAction *actSelectDir, *actExecute, *actBreak, *actClearList, *actSelectAll, *actSelectClear,
-      *actLogClear, *actLogSave, *actConfig, *actPlugin, *actExit;
+      *actLogClear, *actLogSave, *actConfig, *actPlugin, *actExit, *actShowProgress;
   QLineEdit *ledHomeDir;
   QTreeView *FFileList;
   QCheckBox *chkShutdown;
+  // The status bar's line of what the last run did ("作成 12 / 失敗 1 / CRC不一致 1").
+  QLabel *lblRunSummary;
   TActionButton *btnExecute;
   TDropPanel *pnlDropTarget;
 

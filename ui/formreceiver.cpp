@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "ui/dlgcueinfo.h"
 #include "ui/formmain.h"
+#include "ui/runoutcome.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -28,7 +29,23 @@ TLogHandle TFormMainReceiver::AddLogDetail(TLogHandle line, const QString &text)
 }
 
 void TFormMainReceiver::SetFileState(TLogHandle fileNode, int state) {
-  form_.Tree.SetFileState(static_cast<TLogNode *>(fileNode), state);
+  auto *node = static_cast<TLogNode *>(fileNode);
+  if (state == FileStateConverting)
+    currentFile_ = node;
+  if (state == FileStateConverted && node != nullptr)
+    form_.Tree.AddOutcome(node, ConvertedSheetOutcome(*node, trackCounts_.value(node, -1),
+                                                      breakRequested_));
+  form_.Tree.SetFileState(node, state);
+}
+
+void TFormMainReceiver::AddSheetOutcome(TLogHandle fileNode, int outcome) {
+  form_.Tree.AddOutcome(static_cast<TLogNode *>(fileNode), outcome);
+}
+
+void TFormMainReceiver::BeginRun() {
+  currentFile_ = nullptr;
+  trackCounts_.clear();
+  breakRequested_ = false;
 }
 
 void TFormMainReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, bool success) {
@@ -40,8 +57,14 @@ void TFormMainReceiver::SetTrackCaption(TLogHandle fileNode, int trackNo, const 
 }
 
 void TFormMainReceiver::OpenProgress(const TCueSheet &sheet) {
+  if (currentFile_ != nullptr)
+    trackCounts_.insert(currentFile_, sheet.Count());
   delete progress_;
-  progress_ = new TDlgCueInfo(nullptr);
+  // A window of the main window's: above it, minimised with it, and not taking the keyboard
+  // from it when it appears; it can break the run itself.
+  progress_ = new TDlgCueInfo(&form_);
+  progress_->setAttribute(Qt::WA_ShowWithoutActivating);
+  progress_->SetBreakAction(form_.actBreak);
   progress_->ledTitle->setText(sheet.GetAlbumValue(QStringLiteral("TITLE")));
   progress_->ledPerformer->setText(sheet.GetAlbumValue(QStringLiteral("PERFORMER")));
   progress_->ledFile->setText(sheet.AudioFileTitle());

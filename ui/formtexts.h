@@ -20,13 +20,14 @@ inline const QString MenuEdit = QStringLiteral("編集(&E)");
 inline const QString MenuLog = QStringLiteral("ログ(&L)");
 // What --help prints.
 inline const QString Usage = QStringLiteral(
-    "使い方: quarrow [/D:ディレクトリ | /F:ファイル] [/A] [/PC | /PU | /PR] [--ini FILE]\n"
+    "使い方: quarrow [/D:ディレクトリ | /F:ファイル] [/A] [/PC | /PU | /PR] [--ini FILE] [パス...]\n"
     "  /D:DIR        DIR 配下のcueファイルを一覧に入れる\n"
     "  /F:FILE       cueファイル FILE を一覧に入れる (拡張子は .cue)\n"
     "  /A            一覧に入れたcueファイルの変換をすぐに開始する\n"
     "  /PC, /PU, /PR 環境設定の保存先 (PC: プログラムと同じ場所のINI, PU: ユーザ設定フォルダのINI, "
     "PR: ネイティブ設定)\n"
-    "  --ini FILE    INIファイル FILE を環境設定として使う\n"
+    "  --ini FILE    INIファイル FILE を環境設定として使う (なければ作る)\n"
+    "  パス          cueファイルまたはディレクトリ。ドロップしたときと同じく一覧に入れる\n"
     "  --help        この説明を表示する");
 
 struct TActionText {
@@ -50,11 +51,17 @@ inline const TActionText LogClear{"actLogClear", QStringLiteral("ログクリア
                                   QStringLiteral("ログ情報のみをクリアする")};
 inline const TActionText LogSave{"actLogSave", QStringLiteral("ログを保存(&S)"),
                                  QStringLiteral("ログをファイルに保存する")};
+inline const QString LogSaveNoDirHint = QStringLiteral(
+    "ログの保存先ディレクトリが設定されていないか存在しないので保存できない (環境設定の「ログ」で指定する)");
 inline const TActionText Config{"actConfig", QStringLiteral("環境設定(&O)"),
                                 QStringLiteral("環境設定ダイアログを開く")};
 inline const TActionText Plugin{"actPlugin", QStringLiteral("プラグイン(&P)"),
                                 QStringLiteral("プラグイン情報ダイアログを開く")};
 inline const TActionText Exit{"actExit", QStringLiteral("終了(&X)"), QStringLiteral("終了する")};
+// Not a button: the menu's way (and a double-click on the cue sheet in work) back to the
+// progress window once it was closed.
+inline const TActionText ShowProgress{"actShowProgress", QStringLiteral("進行状況を表示(&W)"),
+                                      QStringLiteral("変換中のcueファイルの進行状況を表示する")};
 
 // TDlgCueInfo
 inline const QString CueInfoCaption = QStringLiteral("cueファイル情報");

@@ -1,6 +1,8 @@
 // The log tree as an item model.
 #include "ui/logmodel.h"
 
+#include "ui/stateimages.h"
+
 TLogTreeModel::TLogTreeModel(TLogTree &tree, QVector<QIcon> images, QObject *parent)
     : QAbstractItemModel(parent), tree_(tree), images_(std::move(images)) {
   tree_.SetObserver(this);
@@ -53,7 +55,7 @@ QVariant TLogTreeModel::data(const QModelIndex &index, int role) const {
   case Qt::DisplayRole:
     return node->Text();
   case Qt::DecorationRole: {
-    const int image = node->StateIndex();
+    const int image = DisplayedImage(*node);
     if (image > 0 && image < images_.size())
       return images_.at(image);
     return {};

@@ -6,6 +6,7 @@
 #include "ui/formmain.h"
 #include "ui/formtexts.h"
 #include "ui/quitsignals.h"
+#include "ui/qttranslation.h"
 #include "ui/systemactions.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quarrow"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quarrow"));
+  LoadQtTranslation(app);
   IgnoreSigPipe();
   QString failure;
   try {

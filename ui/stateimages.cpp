@@ -1,7 +1,9 @@
 // Drawing the state images on a 16 x 16 grid, at 16 and 32 pixels.
 #include "ui/stateimages.h"
 
+#include "engine/notify.h"
 #include "log/logtree.h"
+#include "ui/runoutcome.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +20,7 @@ const QColor kBlue(0x1e, 0x6f, 0xc8);
 const QColor kOrange(0xef, 0x8a, 0x10);
 const QColor kGrey(0x80, 0x80, 0x80);
 const QColor kDark(0x40, 0x40, 0x40);
+const QColor kYellow(0xf2, 0xc0, 0x1e);
 
 QPen Pen(const QColor &color, qreal width) {
   QPen pen(color, width);
@@ -104,6 +107,35 @@ void Converted(QPainter &p) {
   Tick(p, kGreen.darker(160), 1.3);
 }
 
+// A converted disc whose tracks were not all made: red, with a white cross.
+void ConvertedWithFailures(QPainter &p) {
+  CompactDisc(p, kRed);
+  p.setPen(Pen(Qt::white, 3.2));
+  p.drawLine(QPointF(5.2, 5.2), QPointF(10.8, 10.8));
+  p.drawLine(QPointF(10.8, 5.2), QPointF(5.2, 10.8));
+  p.setPen(Pen(kRed.darker(160), 1.4));
+  p.drawLine(QPointF(5.2, 5.2), QPointF(10.8, 10.8));
+  p.drawLine(QPointF(10.8, 5.2), QPointF(5.2, 10.8));
+}
+
+// A disc left half done: grey, with the two bars of a pause.
+void BrokenOff(QPainter &p) {
+  CompactDisc(p, kGrey.lighter(125));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kDark);
+  p.drawRoundedRect(QRectF(4.6, 4.2, 2.6, 7.6), 0.6, 0.6);
+  p.drawRoundedRect(QRectF(8.8, 4.2, 2.6, 7.6), 0.6, 0.6);
+}
+
+// A converted disc whose audio differs from the rip: yellow, with a "not equal" sign.
+void CrcMismatch(QPainter &p) {
+  CompactDisc(p, kYellow);
+  p.setPen(Pen(kDark, 1.6));
+  p.drawLine(QPointF(4.6, 6.6), QPointF(11.4, 6.6));
+  p.drawLine(QPointF(4.6, 9.6), QPointF(11.4, 9.6));
+  p.drawLine(QPointF(10, 3.8), QPointF(6, 12.4));
+}
+
 void ConvertError(QPainter &p) {
   p.setPen(Pen(kRed.darker(130), 1));
   p.setBrush(kRed);
@@ -146,7 +178,7 @@ QIcon Paint(const TPaint &paint) {
 } // namespace
 
 QVector<QIcon> MakeStateImages() {
-  QVector<QIcon> images(LogImageCueFileMissing + 1);
+  QVector<QIcon> images(OutcomeImageCount);
   images[LogImageChecked] = Paint([](QPainter &p) { CheckBox(p, true); });
   images[LogImageUnchecked] = Paint([](QPainter &p) { CheckBox(p, false); });
   images[LogImageTrackPending] = Paint(Pending);
@@ -163,5 +195,23 @@ QVector<QIcon> MakeStateImages() {
   images[LogImageConverted] = Paint(Converted);
   images[LogImageConvertError] = Paint(ConvertError);
   images[LogImageCueFileMissing] = Paint(Missing);
+  images[OutcomeImageTracksFailed] = Paint(ConvertedWithFailures);
+  images[OutcomeImageBroken] = Paint(BrokenOff);
+  images[OutcomeImageCrcMismatch] = Paint(CrcMismatch);
   return images;
+}
+
+int DisplayedImage(const TLogNode &node) {
+  if (node.StateIndex() != LogImageConverted)
+    return node.StateIndex();
+  switch (GravestOutcome(node.Outcome())) {
+  case SheetOutcomeBroken:
+    return OutcomeImageBroken;
+  case SheetOutcomeTracksFailed:
+    return OutcomeImageTracksFailed;
+  case SheetOutcomeCrcMismatch:
+    return OutcomeImageCrcMismatch;
+  default:
+    return LogImageConverted;
+  }
 }

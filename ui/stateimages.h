@@ -1,10 +1,25 @@
 // imglstFileList: the state images of FFileList, drawn by the program itself so they stay sharp
 // at every scale: checked, unchecked, track pending, succeeded, failed, definitions, cue sheet
-// being converted, converted, ended with an error, cue file missing.
+// being converted, converted, ended with an error, cue file missing; and the pictures a converted
+// cue sheet shows in place of "converted" when not all went well.
 #pragma once
 
 #include <QIcon>
 #include <QVector>
 
-// Indexed by TLogStateImage; entry 0 is a null icon.
+class TLogNode;
+
+// The pictures of a converted cue sheet by its gravest outcome, after the state images.
+enum TOutcomeImage : int {
+  OutcomeImageTracksFailed = 11, // converted, but some tracks were not made
+  OutcomeImageBroken = 12,       // broken off by the user
+  OutcomeImageCrcMismatch = 13,  // converted, but the audio does not match the rip log's CRC
+  OutcomeImageCount
+};
+
+// Indexed by TLogStateImage and TOutcomeImage; entry 0 is a null icon.
 QVector<QIcon> MakeStateImages();
+
+// The picture a node shows: its state image, or for a converted cue sheet with findings the
+// picture of the gravest.
+int DisplayedImage(const TLogNode &node);

@@ -567,8 +567,12 @@ TEST_F(ConversionTest, CrcVerdictAgainstTheRipLog) {
   const QString verdicts[] = {str::_log_CueFileInfoCRC_CheckOK, str::_log_CueFileInfoCRC_CheckNG,
                               str::_log_CueFileInfoCRC_CheckUK};
   for (int i = 0; i < 3; ++i) {
-    const QString line = str::Format(str::_log_sds_CueFileInfoCRC_Check,
-                                     {verdicts[i], crc, str::_log_CueFileInfoCRCModeNORM});
+    // A mismatch gives the rip log's value beside ours.
+    const QString line =
+        i == 1 ? str::Format(str::_log_sXXs_CueFileInfoCRC_Mismatch,
+                             {verdicts[i], crc, crc ^ 0x1u, str::_log_CueFileInfoCRCModeNORM})
+               : str::Format(str::_log_sds_CueFileInfoCRC_Check,
+                             {verdicts[i], crc, str::_log_CueFileInfoCRCModeNORM});
     EXPECT_TRUE(recorder_.Lines(Node(i), 0).contains(line))
         << dirs[i].toStdString() << ": " << recorder_.Lines(Node(i), 0).join(u'|').toStdString();
   }

@@ -96,6 +96,7 @@ TEST(MessageTable, PlaceholdersAgreeWithTheIdentifier) {
   const QMap<QString, QString> exceptions = {
       // the CRC is shown as eight hexadecimal digits
       {"_log_sds_CueFileInfoCRC_Check", "sXs"},
+      {"_log_sXXs_CueFileInfoCRC_Mismatch", "sXXs"},
       // a link: the address is both the target and the text
       {"_fmt_about_addr", "ss"},
       // the names CL1 .. CL5 of the compression levels

@@ -55,6 +55,17 @@ TEST_F(ConfigDlg, SliderStartsAtTheClampedLevelAndNamesIt) {
   }
 }
 
+// With a codec library that cannot write, the compression level has nothing to set: only the
+// about page is offered, whichever page was asked.
+TEST_F(ConfigDlg, WithoutEncodingOnlyTheAboutPage) {
+  for (int page : {0, 1}) {
+    TConfigDlg dialog(nullptr, page, 1, kPlugin, 3990, false);
+    EXPECT_EQ(dialog.pgcMain->currentWidget(), dialog.tbsAbout) << page;
+    EXPECT_FALSE(dialog.pgcMain->isTabVisible(dialog.pgcMain->indexOf(dialog.tbsAPE))) << page;
+    EXPECT_TRUE(dialog.pgcMain->isTabVisible(dialog.pgcMain->indexOf(dialog.tbsAbout))) << page;
+  }
+}
+
 TEST_F(ConfigDlg, OpensThePageAsked) {
   for (int page : {0, 1, 2, -1}) {
     TConfigDlg dialog(nullptr, page, 1, kPlugin, 3990);

@@ -57,7 +57,9 @@ TEST_F(KplApe, DescribesItselfAndItsFileType) {
   for (size_t i = std::strlen(caps.name); i < sizeof caps.name; ++i)
     ASSERT_EQ(caps.name[i], 0) << "the rest of the field is NUL-filled";
   EXPECT_EQ(+caps.version, 80);
-  EXPECT_EQ(+caps.flags, 0xE0000000u);
+  // The project's codec library only reads: no settings page (the compression level) and no
+  // output are offered.
+  EXPECT_EQ(+caps.flags, WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_INDEPENDENT_STREAMS);
   P().GetCaps(nullptr);
 
   EXPECT_EQ(P().GetFileTypeCount(), 1);
@@ -66,7 +68,7 @@ TEST_F(KplApe, DescribesItselfAndItsFileType) {
   ASSERT_EQ(P().GetFileTypeInfo(0, &type), 1);
   EXPECT_STREQ(type.description, "Monkey's Audio Codec File");
   EXPECT_STREQ(type.extension, ".ape");
-  EXPECT_EQ(+type.flags, 3u);
+  EXPECT_EQ(+type.flags, +WAVESTREAM_TYPE_INPUT);
 
   for (int index : {-1, 1}) {
     WaveStreamFileType untouched;

@@ -136,7 +136,11 @@ TEST_P(KplConformance, RecordsFollowTheInterface) {
   ExpectNulFilled(caps.name, "name");
   EXPECT_EQ(caps.flags & ~WAVESTREAM_CAPS_MASK, 0u) << "reserved bits are 0";
   EXPECT_EQ((caps.flags & WAVESTREAM_CAPS_ABOUT) != 0, P().AboutDlg != nullptr);
-  EXPECT_EQ((caps.flags & WAVESTREAM_CAPS_CONFIG) != 0, P().ConfigDlg != nullptr);
+  // A settings page offered must be exported; an export may stay unoffered (a plug-in whose
+  // page has nothing to set on this machine).
+  if (caps.flags & WAVESTREAM_CAPS_CONFIG) {
+    EXPECT_NE(P().ConfigDlg, nullptr);
+  }
 
   const int count = P().GetFileTypeCount();
   ASSERT_GE(count, 1);

@@ -43,3 +43,25 @@ inline void OpenOnWork(TFormMain &form, const QTemporaryDir &work) {
   Settings().OutputHomeDirName = work.filePath(QStringLiteral("mp3"));
   Settings().LogAutoExpand = true;
 }
+
+// Four copies of the example album under work/rips that end differently when converted in
+// order, one track at a time, with the CRC check on: the first all good; the second with its
+// image cut short in track 3 (tracks 3 and 4 fail); the third with a rip log whose CRC is not the
+// image's; the fourth for the caller to break off during a track. Their entries, in that order.
+inline QStringList MakeOutcomeAlbums(const QTemporaryDir &work) {
+  const QStringList names = {QStringLiteral("1 揃った"), QStringLiteral("2 失敗あり"),
+                             QStringLiteral("3 CRC不一致"), QStringLiteral("4 中止")};
+  QStringList entries;
+  for (const QString &name : names) {
+    CopyExampleAlbum(work, name);
+    entries << name + QStringLiteral("/album.cue");
+  }
+  const QString rips = work.filePath(QStringLiteral("rips"));
+  // The header still promises the whole image; 18 seconds of it remain.
+  QFile(rips + QStringLiteral("/") + names[1] + QStringLiteral("/album.wav"))
+      .resize(44 + 18 * 44100 * 4);
+  QFile log(rips + QStringLiteral("/") + names[2] + QStringLiteral("/album.log"));
+  if (log.open(QIODevice::WriteOnly))
+    log.write("Exact Audio Copy V1.0 beta 3\r\n\r\n     Copy CRC 0BADC0DE\r\n     Copy OK\r\n");
+  return entries;
+}

@@ -1,19 +1,26 @@
 // quarrow-shots: pictures of the real windows for the documentation, each taken with the
-// window's own grab under a real X server (scripts/screenshots runs it under Xvfb). It converts
-// the example album with the real lame into a temporary directory: the progress window is taken
-// during track 2, the main window with the finished log, then the plug-in dialog.
+// window's own grab under a real X server (scripts/screenshots runs it under Xvfb with a window
+// manager). It converts the example album with the real lame into a temporary directory: the
+// progress window is taken during track 2, alone and over the main window, the main window with
+// the finished log, then the plug-in dialog; then four albums that end differently, side by side
+// in the list; and the LAME chooser, Qt's own file dialog, in Japanese.
 #include "examplework.h"
 #include "plugins/wavestreammanager.h"
 #include "settings/settings.h"
 #include "ui/dlgcueinfo.h"
 #include "ui/dlgplugin.h"
 #include "ui/formmain.h"
+#include "ui/config/prompts.h"
 #include "ui/formreceiver.h"
+#include "ui/qttranslation.h"
+#include "ui/stateimages.h"
 #include "ui/systemactions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QScreen>
 #include <QFile>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -31,6 +38,19 @@ bool Save(QWidget *window, const QString &path) {
   return ok;
 }
 
+// The screen's pixels under the windows, as the user sees them stacked.
+bool SaveScreen(const QList<QWidget *> &windows, const QString &path) {
+  QRect area;
+  for (QWidget *w : windows)
+    area |= w->frameGeometry();
+  area.adjust(-8, -8, 8, 8);
+  const bool ok = QGuiApplication::primaryScreen()
+                      ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                      .save(path);
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+  return ok;
+}
+
 void Settle(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -41,6 +61,7 @@ void Settle(int ms) {
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
+  LoadQtTranslation(app); // as the program does
   if (argc < 2) {
     std::fprintf(stderr, "usage: quarrow-shots OUTPUT_DIR\n");
     return 2;
@@ -78,7 +99,14 @@ int main(int argc, char *argv[]) {
         dialog->prbWhole->value() < dialog->prbWhole->maximum() / 3)
       return;
     progressTaken = true;
+    std::printf("keyboard with the main window while the progress window is up: %s\n",
+                QApplication::activeWindow() == &form ? "yes" : "no");
     Save(dialog, QDir(out).filePath(QStringLiteral("progress.png")));
+    // The main window clicked: the progress window, its own, stays above it.
+    form.activateWindow();
+    form.raise();
+    Settle(400);
+    SaveScreen({&form, dialog}, QDir(out).filePath(QStringLiteral("progress-over-main.png")));
   });
   watch.start();
   form.actExecute->trigger();
@@ -107,6 +135,54 @@ int main(int argc, char *argv[]) {
   Settle(300);
   ok = Save(&plugins, QDir(out).filePath(QStringLiteral("plugin-dialog.png"))) && ok;
   plugins.close();
+
+  // Four albums: all good, failed tracks, a CRC that does not match, broken off.
+  QTemporaryDir shelf;
+  MakeOutcomeAlbums(shelf);
+  TFormMain outcomes(system);
+  OpenOnWork(outcomes, shelf);
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().CheckCRC = true;
+    Settings().CRCType = 0;
+    Settings().ParallelTracks = 1;
+    Settings().LogAutoExpand = false;
+    Settings().LogDirName.clear();
+  }
+  outcomes.UpdateActions();
+  outcomes.resize(760, 420);
+  outcomes.move(20, 20);
+  outcomes.show();
+  bool broke = false;
+  QTimer breaker;
+  breaker.setInterval(1);
+  QObject::connect(&breaker, &QTimer::timeout, [&] {
+    TDlgCueInfo *dialog = outcomes.Receiver().ProgressDialog();
+    if (broke || dialog == nullptr || outcomes.Tree.Count() < 4 ||
+        outcomes.Tree.Item(3)->StateIndex() != LogImageConverting || !dialog->IsRowHighlighted(1))
+      return;
+    broke = true;
+    outcomes.actBreak->trigger();
+  });
+  breaker.start();
+  outcomes.actExecute->trigger();
+  while (outcomes.Running())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  breaker.stop();
+  outcomes.FFileList->collapseAll();
+  outcomes.FFileList->clearSelection();
+  Settle(300);
+  ok = Save(&outcomes, QDir(out).filePath(QStringLiteral("outcomes.png"))) && ok && broke;
+
+  // The LAME chooser in /usr/bin: executables listed, Qt's texts in Japanese.
+  QFileDialog chooser(&outcomes);
+  SetUpLameChooser(chooser, QStringLiteral("/usr/bin/lame"));
+  chooser.resize(1000, 560);
+  chooser.show();
+  Settle(1500);
+  ok = Save(&chooser, QDir(out).filePath(QStringLiteral("filedialog-ja.png"))) && ok;
+  chooser.reject();
+
   Settings().ShowError = nullptr;
   return ok && progressTaken ? 0 : 1;
 }

@@ -9,8 +9,12 @@
 #include "ui/dlgcueinfo.h"
 #include "ui/dlgplugin.h"
 #include "ui/dlgshutdown.h"
+#include "ui/qttranslation.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -165,13 +169,14 @@ TEST_F(DialogTest, PluginTreeAndPagesOfTheRealPlugins) {
   ASSERT_EQ(type->childCount(), 3);
   EXPECT_EQ(type->child(0)->text(0), "拡張子 : .ape");
   EXPECT_EQ(type->child(1)->text(0), "入力 : 可");
-  EXPECT_EQ(type->child(2)->text(0), "出力 : 可");
+  // The project's codec library cannot write APE files: no output, no settings page.
+  EXPECT_EQ(type->child(2)->text(0), "出力 : 不可");
 
   EXPECT_FALSE(dialog.actAbout->isEnabled()); // nothing selected
   dialog.tvwPlugin->setCurrentItem(type->child(1));
   EXPECT_EQ(dialog.SelectedPlugin(), manager.Items(ape));
   EXPECT_TRUE(dialog.actAbout->isEnabled());
-  EXPECT_TRUE(dialog.actConfig->isEnabled());
+  EXPECT_FALSE(dialog.actConfig->isEnabled());
 
   // kplape's own about page opens modally over this dialog; this dialog stays.
   int pages = 0;
@@ -190,10 +195,55 @@ TEST_F(DialogTest, PluginTreeAndPagesOfTheRealPlugins) {
   dialog.show();
   dialog.actAbout->trigger();
   dialog.actConfig->trigger();
-  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(pages, 1);
   EXPECT_TRUE(dialog.isVisible());
   dialog.actClose->trigger();
   EXPECT_FALSE(dialog.isVisible());
+}
+
+// The buttons follow the selected row: a tree that takes the focus makes its first row current
+// without selecting it, and that enables nothing.
+TEST_F(DialogTest, PluginButtonsNeedASelectedRow) {
+  TWaveStreamManager manager;
+  manager.LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  ASSERT_GE(manager.Count(), 1);
+  TDlgPluginInfo dialog(manager);
+  dialog.show();
+  const QModelIndex first = dialog.tvwPlugin->model()->index(0, 0);
+  dialog.tvwPlugin->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  ASSERT_EQ(dialog.tvwPlugin->currentItem(), dialog.tvwPlugin->topLevelItem(0));
+  EXPECT_EQ(dialog.SelectedPlugin(), nullptr);
+  EXPECT_FALSE(dialog.actAbout->isEnabled());
+  dialog.tvwPlugin->topLevelItem(0)->setSelected(true);
+  EXPECT_EQ(dialog.SelectedPlugin(), manager.Items(0));
+  EXPECT_EQ(dialog.actAbout->isEnabled(), manager.Items(0)->HasAbout());
+  dialog.tvwPlugin->clearSelection();
+  EXPECT_FALSE(dialog.actAbout->isEnabled());
+  EXPECT_FALSE(dialog.actConfig->isEnabled());
+}
+
+// Qt's own texts are Japanese once the program has loaded Qt's translation: the standard
+// buttons and the file dialog.
+TEST_F(DialogTest, QtsOwnTextsAreJapanese) {
+  ASSERT_TRUE(LoadQtTranslation(*QApplication::instance()))
+      << "Qt's Japanese translation (qt6-translations-l10n) is not installed";
+  QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+  // With their mnemonics: "はい(&Y)".
+  EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("はい")))
+      << box.button(QMessageBox::Yes)->text().toStdString();
+  EXPECT_TRUE(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("いいえ")))
+      << box.button(QMessageBox::No)->text().toStdString();
+  QFileDialog files(nullptr, "f", QDir::tempPath());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setFileMode(QFileDialog::Directory);
+  auto *lookIn = files.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+  ASSERT_NE(lookIn, nullptr);
+  EXPECT_NE(lookIn->text(), "Look in:");
+  EXPECT_NE(files.labelText(QFileDialog::Reject), "Cancel");
+  EXPECT_TRUE(files.labelText(QFileDialog::Reject).contains(QStringLiteral("キャンセル")))
+      << files.labelText(QFileDialog::Reject).toStdString();
+  EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+            "キャンセル");
 }
 
 TEST_F(DialogTest, PluginWithoutItsSettingsExportShowsSettingsDisabled) {

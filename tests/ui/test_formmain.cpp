@@ -6,10 +6,13 @@
 #include "messages/str.h"
 #include "ui/actionbutton.h"
 #include "ui/commandline.h"
+#include "ui/dlgplugin.h"
 #include "ui/droppanel.h"
 #include "ui/formmain.h"
+#include "ui/programicon.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -76,6 +79,42 @@ TEST(WindowCommandLine, LettersAreCaseSensitiveAndTheFirstOfEachKindCounts) {
   EXPECT_EQ(o.Store, QChar(u'U'));
   EXPECT_TRUE(ParseWindowCommandLine({"/A"}).AutoStart);
   EXPECT_EQ(ParseWindowCommandLine({"--ini", "a.ini", "--ini", "b.ini"}).IniFile, "a.ini");
+}
+
+// A settings file named with --ini is the store even before it exists: it is made empty and the
+// settings closing saves land in it. What cannot be used is said, and still nothing goes to
+// another store.
+TEST_F(FormMainTest, IniFileThatDoesNotExistYetIsCreatedAndUsed) {
+  const QString ini = Path("conf/new.ini");
+  QDir().mkpath(Path("conf"));
+  form_->ProcessCommandLine({"--ini", ini});
+  EXPECT_TRUE(QFileInfo(ini).isFile());
+  EXPECT_EQ(Settings().SettingsPath, QFileInfo(ini).absoluteFilePath());
+  EXPECT_FALSE(Settings().UseRegistry);
+  EXPECT_TRUE(answers_.Messages.isEmpty()) << answers_.Messages.join(" | ").toStdString();
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LamePath = QStringLiteral("/opt/lame-of-mine");
+  }
+  ASSERT_TRUE(form_->close());
+  QFile saved(ini);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().contains("/opt/lame-of-mine"));
+
+  const struct {
+    QString Path, Message;
+  } refused[] = {
+      {Path("no-such-dir/q.ini"), str::Format(str::_msg_s_IniDirMissing, {Path("no-such-dir/q.ini")})},
+      {Path("Music"), str::Format(str::_msg_s_IniUnreadable, {Path("Music")})},
+  };
+  for (const auto &c : refused) {
+    answers_.Messages.clear();
+    TFormMain form(system_);
+    form.ProcessCommandLine({"--ini", c.Path});
+    EXPECT_EQ(answers_.Messages.value(0), c.Message);
+    EXPECT_EQ(Settings().SettingsPath, QFileInfo(c.Path).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(Path("no-such-dir")));
+  }
 }
 
 TEST_F(FormMainTest, BuildsTheFormWithItsNamedControls) {
@@ -160,6 +199,82 @@ TEST_F(FormMainTest, DAndFOptionRules) {
   }
 }
 
+// Paths without an option, as the desktop's "Open with" passes them (absolute paths start with
+// "/" too), are listed as dropping them lists them; the options keep their forms.
+TEST_F(FormMainTest, PlainArgumentsAreListedAsADrop) {
+  const TWindowOptions o = ParseWindowCommandLine(
+      {"/home/u/a.cue", "/A", "rel/b.cue", "/D:", "/Dx", "/PUx", "/F:f.cue", "", "--ini", "i.ini"});
+  EXPECT_TRUE(o.AutoStart);
+  EXPECT_EQ(o.Paths, QStringList({"/home/u/a.cue", "rel/b.cue", "/Dx", "/PUx"}));
+  ASSERT_EQ(o.Sources.size(), 1);
+  EXPECT_EQ(o.IniFile, "i.ini");
+
+  Start({Path("Music/Album/disc.cue"), Path("Music/B"), Path("Music/notes.txt")});
+  EXPECT_EQ(Entries(*form_), QStringList({"Album/disc.cue", "B/z.cue"}));
+  EXPECT_EQ(form_->ledHomeDir->text(), Path("Music"));
+  EXPECT_TRUE(answers_.Messages.isEmpty());
+
+  // A usable /D or /F comes first; the paths are not listed then.
+  form_ = std::make_unique<TFormMain>(system_);
+  Start({Path("Music/Album/disc.cue"), "/D:" + Path("Music/B")});
+  EXPECT_EQ(Entries(*form_), QStringList({"z.cue"}));
+}
+
+// Space on the selected cue sheet checks and unchecks it as a click does, and only while the
+// list is no log.
+TEST_F(FormMainTest, SpaceTogglesTheSelectedCueSheet) {
+  Start({"/D:" + Path("Music")});
+  form_->show();
+  form_->FFileList->setFocus();
+  form_->FFileList->setCurrentIndex(form_->FFileList->model()->index(1, 0));
+  QTest::keyClick(form_->FFileList, Qt::Key_Space);
+  EXPECT_EQ(form_->Tree.Item(1)->StateIndex(), LogImageUnchecked);
+  EXPECT_EQ(form_->Tree.Item(0)->StateIndex(), LogImageChecked);
+  QTest::keyClick(form_->FFileList, Qt::Key_Space);
+  EXPECT_EQ(form_->Tree.Item(1)->StateIndex(), LogImageChecked);
+  form_->Tree.LogPresent = true;
+  QTest::keyClick(form_->FFileList, Qt::Key_Space);
+  EXPECT_EQ(form_->Tree.Item(1)->StateIndex(), LogImageChecked);
+}
+
+// "ログを保存" says why it is off when no log folder is set, and after saving the status bar
+// names the file.
+TEST_F(FormMainTest, LogSaveHintAndTheSavedFile) {
+  Start({"/D:" + Path("Music")});
+  form_->Tree.LogPresent = true;
+  form_->Tree.EndTime = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 5));
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LogDirName.clear();
+  }
+  form_->UpdateActions();
+  auto *button = form_->findChild<TActionButton *>("btnLogSave");
+  EXPECT_FALSE(form_->actLogSave->isEnabled());
+  EXPECT_TRUE(button->toolTip().contains(QStringLiteral("ログの保存先ディレクトリが設定されていない")))
+      << button->toolTip().toStdString();
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LogDirName = Path("Other");
+  }
+  form_->UpdateActions();
+  EXPECT_TRUE(form_->actLogSave->isEnabled());
+  EXPECT_EQ(button->toolTip(), "ログをファイルに保存する");
+  form_->actLogSave->trigger();
+  const QString file = QDir(Path("Other")).filePath("log20261213093005.xml");
+  EXPECT_TRUE(QFileInfo(file).isFile());
+  EXPECT_EQ(form_->statusBar()->currentMessage(), "ログを保存した : " + file);
+}
+
+// Every window carries the program's icon.
+TEST_F(FormMainTest, EveryWindowCarriesTheProgramIcon) {
+  const QImage icon = ProgramIcon().pixmap(32).toImage();
+  EXPECT_FALSE(icon.isNull());
+  EXPECT_EQ(form_->windowIcon().pixmap(32).toImage(), icon);
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32).toImage(), icon);
+  TDlgPluginInfo plugins(form_->WaveStreamManager(), form_.get());
+  EXPECT_EQ(plugins.windowIcon().pixmap(32).toImage(), icon);
+}
+
 TEST_F(FormMainTest, AOptionWithAnEmptyListDoesNothing) {
   Start({"/A", "/a"});
   QApplication::processEvents();
@@ -199,11 +314,12 @@ TEST_F(FormMainTest, DropRules) {
        "Music/A",
        {"sub/y.CUE", "x.cue"}},
       {"one directory without it", {"Music/A"}, false, "Music", {"A/sub/y.CUE", "A/x.cue"}},
+      // The cue sheet dropped and found again in the home directory is listed once.
       {"the home directory itself",
        {"Music/Album/disc.cue", "Music"},
        false,
        "Music",
-       {"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "Album/disc.cue", "B/z.cue"}},
+       {"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "B/z.cue"}},
       {"a text file is skipped", {"Music/notes.txt"}, false, "", {}},
       {"a text file first, then a cue file",
        {"Music/notes.txt", "Music/B/z.cue"},

@@ -5,6 +5,8 @@
 // restart of the window and reach lame.
 #include "uitest.h"
 
+#include "examplework.h"
+
 #include "log/logfile.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -16,10 +18,16 @@
 #include "ui/formmain.h"
 #include "ui/formreceiver.h"
 #include "ui/quitsignals.h"
+#include "ui/config/prompts.h"
+#include "ui/programicon.h"
+#include "ui/stateimages.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
@@ -280,6 +288,193 @@ TEST_F(RunTest, ClickedRunWithABreakDuringTrack2) {
   EXPECT_EQ(form.Tree.Item(0)->StateIndex(), LogImageChecked);
   EXPECT_TRUE(form.actExecute->isEnabled());
   EXPECT_TRUE(form.close());
+}
+
+// Four albums that end all good, with failed tracks, with a CRC that does not match and broken
+// off: each shows its own picture, the saved log keeps the specified state of each, the
+// mismatch names both values, and the status bar sums the run up.
+TEST_F(RunTest, EachOutcomeShowsItsPictureAndTheStatusBarSumsUpTheRun) {
+  QTemporaryDir work;
+  const QStringList entries = MakeOutcomeAlbums(work);
+  TFormMain form(system_);
+  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  form.ProcessCommandLine(QStringList{"/D:" + work.filePath(QStringLiteral("rips"))} +
+                          store_.IniArgs());
+  Configure();
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().CheckCRC = true;
+    Settings().CRCType = 0;
+  }
+  form.UpdateActions();
+  ASSERT_EQ(form.Tree.Count(), 4);
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(form.Tree.Item(i)->Text(), entries[i]);
+
+  // The break comes while the fourth album's track 2 is in work.
+  bool broke = false;
+  QTimer breaker;
+  breaker.setInterval(1);
+  QObject::connect(&breaker, &QTimer::timeout, [&] {
+    TDlgCueInfo *dialog = form.Receiver().ProgressDialog();
+    if (broke || dialog == nullptr || form.Tree.Item(3)->StateIndex() != FileStateConverting ||
+        !dialog->IsRowHighlighted(1))
+      return;
+    broke = true;
+    form.actBreak->trigger();
+  });
+  breaker.start();
+  form.actExecute->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !form.Running() && !system_.Calls.isEmpty(); }, 180000));
+  breaker.stop();
+  ASSERT_TRUE(broke);
+
+  const int pictures[] = {LogImageConverted, OutcomeImageTracksFailed, OutcomeImageCrcMismatch,
+                          OutcomeImageBroken};
+  const QVector<QIcon> images = MakeStateImages();
+  for (int i = 0; i < 4; ++i) {
+    const TLogNode *entry = form.Tree.Item(i);
+    EXPECT_EQ(entry->StateIndex(), FileStateConverted) << i;
+    EXPECT_EQ(DisplayedImage(*entry), pictures[i]) << i;
+    // What the view shows is that picture.
+    const QIcon shown = form.FFileList->model()
+                            ->data(form.FFileList->model()->index(i, 0), Qt::DecorationRole)
+                            .value<QIcon>();
+    EXPECT_EQ(shown.pixmap(16).toImage(), images[pictures[i]].pixmap(16).toImage()) << i;
+  }
+  // Four different pictures.
+  QSet<QByteArray> bitmaps;
+  for (int picture : pictures) {
+    const QImage image = images[picture].pixmap(16).toImage();
+    bitmaps.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()),
+                              static_cast<int>(image.sizeInBytes())));
+  }
+  EXPECT_EQ(bitmaps.size(), 4);
+
+  // The cut album: tracks 1 and 2 made, 3 and 4 failed; the others made every track but the
+  // broken one, which made track 1 only.
+  const auto trackStates = [&](int i) {
+    QList<int> states;
+    for (int t = 1; t < form.Tree.Item(i)->Count(); ++t)
+      states << form.Tree.Item(i)->Item(t)->StateIndex();
+    return states;
+  };
+  const int ok = TrackStateSucceeded, failed = TrackStateFailed;
+  EXPECT_EQ(trackStates(0), QList<int>({ok, ok, ok, ok}));
+  EXPECT_EQ(trackStates(1), QList<int>({ok, ok, failed, failed}));
+  EXPECT_EQ(trackStates(2), QList<int>({ok, ok, ok, ok}));
+  EXPECT_EQ(trackStates(3), QList<int>({ok, failed}));
+
+  // The mismatch names our CRC and the rip log's.
+  const QStringList info = ChildTexts(form.Tree.Item(2)->Item(0));
+  const QStringList crcLines = info.filter(QStringLiteral("CRC照合結果 : "));
+  ASSERT_EQ(crcLines.size(), 1) << info.join(" | ").toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^CRC照合結果 : 不一致 / CRC値 : \\[[0-9A-F]{8}\\] / "
+                                                "ログのCRC値 : \\[0BADC0DE\\] \\(Mode : Normal\\)$"))
+                  .match(crcLines[0])
+                  .hasMatch())
+      << crcLines[0].toStdString();
+  EXPECT_FALSE(crcLines[0].contains(QStringLiteral("[0BADC0DE] /")));
+  // Without a rip log there is nothing to compare: our value alone, as before.
+  const QStringList goodCrc =
+      ChildTexts(form.Tree.Item(0)->Item(0)).filter(QStringLiteral("CRC照合結果 : "));
+  ASSERT_EQ(goodCrc.size(), 1);
+  EXPECT_TRUE(goodCrc[0].startsWith(QStringLiteral("CRC照合結果 : 不明 / CRC値 : [")));
+  EXPECT_FALSE(goodCrc[0].contains(QStringLiteral("ログのCRC値")));
+
+  // The saved log keeps the specified state of every entry.
+  QFile xml(QDir(dir_.filePath(QStringLiteral("logs"))).filePath(LogFileName(form.Tree.EndTime)));
+  ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+  const QByteArray bytes = xml.readAll();
+  EXPECT_EQ(bytes, LogDocumentBytes(form.Tree));
+  const QString text = QStringDecoder("Shift_JIS").decode(bytes);
+  EXPECT_EQ(text.count(QStringLiteral("<File state=\"処理済\">")), 4) << text.left(400).toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("<File ")), 4);
+
+  // The status bar: 4 + 2 + 4 + 1 made, 2 + 1 failed, one mismatch, one sheet broken off.
+  EXPECT_EQ(form.lblRunSummary->text(), "作成 11 / 失敗 3 / CRC不一致 1 / 中止 1");
+  // Clearing the log takes the pictures and the summary back.
+  form.actLogClear->trigger();
+  EXPECT_EQ(DisplayedImage(*form.Tree.Item(1)), LogImageChecked);
+  EXPECT_TRUE(form.lblRunSummary->text().isEmpty());
+}
+
+// The progress window is the main window's own: closed with Escape, it comes back by a
+// double-click on the cue sheet in work and by the menu's entry, and Alt+B in it breaks the run.
+TEST_F(RunTest, ProgressWindowBelongsToTheMainWindowAndBreaksTheRun) {
+  TFormMain form(system_);
+  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  form.ProcessCommandLine(QStringList{"/D:" + dir_.filePath(QStringLiteral("in"))} +
+                          store_.IniArgs());
+  Configure();
+  form.UpdateActions();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+  struct {
+    bool Checked = false, Owned = false, KeptFocus = false, ClosedByEscape = false,
+         BackByDoubleClick = false, BackByMenu = false, BreakButton = false;
+  } seen;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TDlgCueInfo *dialog = form.Receiver().ProgressDialog();
+    if (seen.Checked || dialog == nullptr || !dialog->isVisible())
+      return;
+    seen.Checked = true;
+    // Everything below runs while the engine waits for this thread, so the run cannot end
+    // before the break.
+    // A dialog of the main window's: its transient, kept above it by the window manager.
+    seen.Owned = dialog->parentWidget() == &form && dialog->isWindow() &&
+                 dialog->windowType() == Qt::Dialog;
+    // Whether the window manager then leaves the keyboard with the main window can only be
+    // seen on a real desktop (quarrow-shots); the offscreen platform activates every window.
+    seen.KeptFocus = dialog->testAttribute(Qt::WA_ShowWithoutActivating);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    seen.ClosedByEscape = !dialog->isVisible();
+    const QRect entry = form.FFileList->visualRect(form.FFileList->model()->index(0, 0));
+    // A double click is a press and release followed by a second press.
+    QTest::mouseClick(form.FFileList->viewport(), Qt::LeftButton, {}, entry.center());
+    QTest::mouseDClick(form.FFileList->viewport(), Qt::LeftButton, {}, entry.center());
+    seen.BackByDoubleClick = dialog->isVisible();
+    dialog->hide();
+    form.actShowProgress->trigger();
+    seen.BackByMenu = dialog->isVisible();
+    seen.BreakButton = dialog->btnBreak != nullptr && dialog->btnBreak->isEnabled() &&
+                       dialog->btnBreak->text() == QStringLiteral("中止(&B)");
+    dialog->activateWindow();
+    if (QTest::qWaitForWindowActive(dialog))
+      QTest::keyClick(dialog, Qt::Key_B, Qt::AltModifier);
+  });
+  watch.start();
+  form.actExecute->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !form.Running() && !system_.Calls.isEmpty(); }));
+  watch.stop();
+  ASSERT_TRUE(seen.Checked);
+  EXPECT_TRUE(seen.Owned);
+  EXPECT_TRUE(seen.KeptFocus);
+  EXPECT_TRUE(seen.ClosedByEscape);
+  EXPECT_TRUE(seen.BackByDoubleClick);
+  EXPECT_TRUE(seen.BackByMenu);
+  EXPECT_TRUE(seen.BreakButton);
+  // Alt+B broke the run: the album was broken off before its last track.
+  EXPECT_EQ(DisplayedImage(*form.Tree.Item(0)), OutcomeImageBroken);
+  EXPECT_LT(form.Tree.Item(0)->Count(), 5);
+  EXPECT_FALSE(form.actShowProgress->isEnabled());
+}
+
+// The main window's and the settings dialog's message boxes carry one title, and the settings
+// dialog's about page shows the program's icon.
+TEST_F(RunTest, MessageBoxesShareTheTitleAndTheAboutPageShowsTheIcon) {
+  TFormMain form(system_);
+  form.ShowError(QStringLiteral("main"));
+  DefaultConfigPrompts().ShowError(&form, QStringLiteral("config"));
+  DefaultConfigPrompts().Confirm(&form, QStringLiteral("question"));
+  ASSERT_EQ(answers_.Titles.size(), 3);
+  EXPECT_EQ(answers_.Titles, QStringList({"QUARROW", "QUARROW", "QUARROW"}));
+
+  TDlgConfig dialog(&form, Settings(), DefaultConfigPrompts());
+  EXPECT_EQ(dialog.FIcon->pixmap().toImage(), ProgramIcon().pixmap(48, 48).toImage());
 }
 
 TEST_F(RunTest, WithoutShutdownOnlyTheBeepAndACancelledQuestionPowersNothingOff) {

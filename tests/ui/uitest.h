@@ -69,6 +69,7 @@ public:
   }
 
   QStringList Messages;
+  QStringList Titles;
   int ShutdownQuestions = 0;
   bool ShutdownAnswer = false;
   std::function<void()> OnShutdownQuestion;
@@ -81,6 +82,7 @@ private:
         return;
       box->setProperty("answered", true);
       Messages << box->text();
+      Titles << box->windowTitle();
       QAbstractButton *button = box->defaultButton() ? box->defaultButton() : box->escapeButton();
       if (button == nullptr && !box->buttons().isEmpty())
         button = box->buttons().first();

@@ -120,17 +120,15 @@ bool TDlgConfig::Execute(QWidget *owner, TSettings &settings, TConfigPrompts &pr
 }
 
 void TDlgConfig::ConnectHandlers() {
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
   connect(pgcMain, &QTabWidget::currentChanged, this, [this] { pgcMainChange(); });
 
   connect(FCheckCRC, &QCheckBox::clicked, this, [this] { FCheckCRCClick(); });
   // A code page no converter knows would fail every sheet without a byte-order mark.
-  connect(FCueCodePage, &QLineEdit::textChanged, this, [this](const QString &text) {
-    MarkInvalid(FCueCodePage,
-                !text.trimmed().isEmpty() && TextEncodingByName(text.trimmed()).isEmpty());
-  });
+  for (QLineEdit *field : {FCueCodePage, FLamePath, FOutputMP3DirName, FOutputFileName})
+    connect(field, &QLineEdit::textChanged, this, [this, field] { CheckField(field); });
 
   FLamePath->installEventFilter(this);
   connect(btnLameSelect, &QPushButton::clicked, this, [this] { btnLameSelectClick(); });
@@ -471,6 +469,7 @@ void TDlgConfig::FOutputMP3DirSelectionClick() {
   FOutputMP3DirName->setEnabled(item == 1);
   FMP3DirNameReplace->setEnabled(item == 0);
   FDirNameReplaceInfo->setEnabled(item == 0);
+  CheckField(FOutputMP3DirName);
 }
 
 void TDlgConfig::FMP3DirNameReplaceClick() {
@@ -491,6 +490,8 @@ void TDlgConfig::FUseACCClick() {
 // Paths and links --------------------------------------------------------------------------------
 
 void TDlgConfig::UpdateLamePathHint() {
+  if (IsMarkedInvalid(FLamePath))
+    return; // the hint says what is wrong
   const int room = FLamePath->contentsRect().width();
   const bool wider = FLamePath->fontMetrics().horizontalAdvance(FLamePath->text()) > room;
   FLamePath->setToolTip(wider ? FLamePath->text() : QString());

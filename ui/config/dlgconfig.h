@@ -255,6 +255,12 @@ private:
   void sbtCLModeClick();
   void FCLClick(int index);
   void UpdateLamePathHint();
+  // The fields whose content cannot work (dlgconfigcheck.cpp): why the field's text will fail,
+  // or an empty text; the red mark and the reason as its hint; OK, which refuses, naming the
+  // first such field, and shows it.
+  QString FieldProblem(const QLineEdit *field) const;
+  void CheckField(QLineEdit *field);
+  void btnOKClick();
   void btnLameSelectClick();
   void btnSelOutputHomeDirClick();
   void btnSelectLogDirClick();

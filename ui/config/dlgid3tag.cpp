@@ -82,8 +82,10 @@ TDlgID3TagDef::TDlgID3TagDef(QWidget *parent, QTreeWidget *ownerList, TConfigPro
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnCancel = new QPushButton(cfgtxt::Cancel, this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  // OK is no default button here: Enter in a field or in the macro list closes nothing.
+  // Enter in a field accepts, as in any dialog (while OK is enabled); Enter in the macro list
+  // inserts the macro instead (eventFilter).
   btnOK->setAutoDefault(false);
+  btnOK->setDefault(true);
   btnCancel->setAutoDefault(false);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 class TConfigPrompts {
@@ -29,6 +30,10 @@ public:
   // Opens a link target in the desktop's program for it.
   virtual void OpenUrl(const QString &target);
 };
+
+// Makes dialog the LAME program chooser (Qt's own dialog): folders and executable files,
+// starting in start's folder with start selected.
+void SetUpLameChooser(QFileDialog &dialog, const QString &start);
 
 // The prompts that show real dialogs; used when a dialog is given none.
 TConfigPrompts &DefaultConfigPrompts();

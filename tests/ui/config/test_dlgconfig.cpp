@@ -7,6 +7,7 @@
 #include "configtestkit.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "ui/config/captions.h"
 #include "ui/config/charmapedit.h"
 #include "ui/config/formparts.h"
 #include "ui/config/renamegrid.h"
@@ -14,6 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QListView>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -56,6 +60,15 @@ QByteArray RichIni(const QString &homeDir) {
 }
 
 using DlgConfig = TConfigDialogTest;
+
+// Runs the event loop until done() holds or timeoutMs passed; whether it held.
+bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < timeoutMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
 
 int Accept(TDlgConfig &) {
   return QDialog::Accepted;
@@ -379,6 +392,76 @@ TEST_F(DlgConfig, CueCodePageFieldMarksUnknownNames) {
   });
 }
 
+// OK refuses what would certainly fail a run, naming the field and showing it, marked red with
+// the reason as its hint; once fixed, OK takes the settings.
+TEST_F(DlgConfig, OKRefusesFieldsThatCannotWork) {
+  const QString notExecutable = store.dir.filePath(QStringLiteral("lame.txt"));
+  QFile(notExecutable).open(QIODevice::WriteOnly);
+  struct TCase {
+    const char *Name;
+    std::function<QLineEdit *(TDlgConfig &)> Spoil;
+    QString Caption, Reason, Good;
+  };
+  const TCase cases[] = {
+      {"directory template",
+       [](TDlgConfig &d) {
+         d.FOutputMP3DirSelection->SetItemIndex(1);
+         d.FOutputMP3DirSelection->Clicked(1);
+         d.FOutputMP3DirName->setText(QStringLiteral("%ATitle%%Bogus,\"x"));
+         return d.FOutputMP3DirName;
+       },
+       cfgtxt::FOutputMP3DirName, cfgtxt::errTemplate, QStringLiteral("%ATitle%")},
+      {"file template",
+       [](TDlgConfig &d) {
+         d.FOutputFileName->setText(QStringLiteral("%TrackNo,,,99%"));
+         return d.FOutputFileName;
+       },
+       cfgtxt::FOutputFileName, cfgtxt::errTemplate, QStringLiteral("%TrackNo,,,02%")},
+      {"code page",
+       [](TDlgConfig &d) {
+         d.FCueCodePage->setText(QStringLiteral("no-such-page"));
+         return d.FCueCodePage;
+       },
+       cfgtxt::FCueCodePage, cfgtxt::errCodePage, QStringLiteral("windows-1251")},
+      {"lame path",
+       [&](TDlgConfig &d) {
+         d.FLamePath->setText(notExecutable);
+         return d.FLamePath;
+       },
+       cfgtxt::FLamePath, cfgtxt::errLamePath, QStringLiteral("/bin/true")},
+  };
+  for (const TCase &c : cases) {
+    prompts.Errors.clear();
+    bool refused = false, shown = false, marked = false, hinted = false, taken = false;
+    QString goodHint;
+    Run([&](TDlgConfig &dialog) {
+      dialog.pgcMain->setCurrentWidget(dialog.tbsAbout);
+      QLineEdit *field = c.Spoil(dialog);
+      dialog.btnOK->click();
+      refused = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+      shown = field->isVisibleTo(&dialog) && dialog.pgcMain->currentWidget()->isAncestorOf(field);
+      marked = IsMarkedInvalid(field);
+      hinted = field->toolTip() == c.Reason;
+      field->setText(c.Good);
+      goodHint = field->toolTip();
+      dialog.btnOK->click();
+      taken = dialog.result() == QDialog::Accepted;
+      return dialog.result();
+    });
+    EXPECT_TRUE(refused) << c.Name;
+    EXPECT_EQ(prompts.Errors, QStringList(c.Caption + " : " + c.Reason)) << c.Name;
+    EXPECT_TRUE(shown) << c.Name;
+    EXPECT_TRUE(marked) << c.Name;
+    EXPECT_TRUE(hinted) << c.Name;
+    EXPECT_NE(goodHint, c.Reason) << c.Name;
+    EXPECT_TRUE(taken) << c.Name;
+  }
+  EXPECT_EQ(S().OutputMP3DirName, "%ATitle%");
+  EXPECT_EQ(S().OutputFileName, "%TrackNo,,,02%");
+  EXPECT_EQ(S().CueCodePage, "windows-1251");
+  EXPECT_EQ(S().LamePath, "/bin/true");
+}
+
 TEST_F(DlgConfig, EnablingRules) {
   Run([](TDlgConfig &dialog) {
     const struct {
@@ -447,17 +530,67 @@ TEST_F(DlgConfig, DefaultButtonResetsTheActiveSubPageOnly) {
   EXPECT_TRUE(S().ShowMenu);
 }
 
+// The LAME chooser is Qt's own dialog: it lists the folders and the files that can be run, and
+// nothing else, with the current path selected.
+TEST_F(DlgConfig, LameChooserListsFoldersAndExecutables) {
+  const QString bin = store.dir.filePath(QStringLiteral("bin"));
+  QDir().mkpath(bin + QStringLiteral("/sub"));
+  for (const char *name : {"lame", "readme.txt", "other-tool"}) {
+    QFile file(bin + u'/' + QLatin1String(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    if (QLatin1String(name) != QLatin1String("readme.txt"))
+      file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  }
+  QFileDialog dialog;
+  SetUpLameChooser(dialog, bin + QStringLiteral("/lame"));
+  dialog.show();
+  auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
+  ASSERT_NE(list, nullptr);
+  QStringList listed;
+  const auto names = [&] {
+    listed.clear();
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < list->model()->rowCount(root); ++r)
+      listed << list->model()->index(r, 0, root).data().toString();
+    listed.sort();
+    return listed;
+  };
+  EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }, 10000)) << listed.join(u' ').toStdString();
+  EXPECT_EQ(names(), QStringList({"lame", "other-tool", "sub"}));
+  EXPECT_EQ(dialog.directory().absolutePath(), QDir(bin).absolutePath());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lameの指定"));
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  dialog.reject();
+}
+
 TEST_F(DlgConfig, ChoosersFillTheirEdits) {
   const QString logs = store.dir.filePath(QStringLiteral("logs"));
   QDir().mkpath(logs);
+  // Programs that can run: one with a short path, one with a path too long for the field.
+  const QString shortLame = store.dir.filePath(QStringLiteral("lame"));
+  const QString longDir = store.dir.filePath(QString(120, u'x') + u'/' + QString(120, u'y'));
+  QDir().mkpath(longDir);
+  const QString longLame = longDir + QStringLiteral("/lame");
+  for (const QString &path : {shortLame, longLame}) {
+    QFile program(path);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  }
   ASSERT_TRUE(Run([&](TDlgConfig &dialog) {
     dialog.pgcMain->setCurrentWidget(dialog.tbsLame);
-    prompts.ChosenFile = QStringLiteral("/opt/lame/bin/lame");
+    prompts.ChosenFile = QStringLiteral("/t/lame");
     dialog.btnLameSelect->click();
-    EXPECT_EQ(dialog.FLamePath->text(), QStringLiteral("/opt/lame/bin/lame"));
+    // A path that is no program: the hint says so.
+    EXPECT_EQ(dialog.FLamePath->toolTip(), cfgtxt::errLamePath);
+    prompts.ChosenFile = shortLame;
+    dialog.btnLameSelect->click();
+    EXPECT_EQ(dialog.FLamePath->text(), shortLame);
     // The hint shows a path only when it does not fit.
-    EXPECT_TRUE(dialog.FLamePath->toolTip().isEmpty());
-    prompts.ChosenFile = QStringLiteral("/opt/") + QString(300, u'x');
+    EXPECT_TRUE(dialog.FLamePath->toolTip().isEmpty()) << dialog.FLamePath->toolTip().toStdString();
+    prompts.ChosenFile = longLame;
     dialog.btnLameSelect->click();
     EXPECT_EQ(dialog.FLamePath->toolTip(), dialog.FLamePath->text());
     prompts.ChosenFile.clear();

@@ -6,6 +6,8 @@
 #include "messages/str.h"
 #include "ui/config/formparts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -82,6 +84,21 @@ TEST_F(DlgID3TagDef, FixingTheFieldsEnablesOKAndClearsTheStatusBar) {
   EXPECT_TRUE(dialog.btnOK->isEnabled());
   EXPECT_TRUE(dialog.StatusBar->currentMessage().isEmpty());
   EXPECT_NE(dialog.FTagText->palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+// Enter in a field accepts the dialog once both fields are good; before, it closes nothing.
+TEST_F(DlgID3TagDef, EnterInAFieldAccepts) {
+  TDlgID3TagDef dialog(nullptr, nullptr, prompts);
+  dialog.show();
+  dialog.FTagName->setFocus();
+  dialog.FTagName->setText(QStringLiteral("TIT2"));
+  QTest::keyClick(dialog.FTagName, Qt::Key_Return); // no text yet: OK is off
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.FTagText->setText(QStringLiteral("%Title%"));
+  dialog.FTagText->setFocus();
+  QTest::keyClick(dialog.FTagText, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(DlgID3TagDef, MacrosAreInsertedAtTheEnd) {
@@ -173,8 +190,15 @@ TEST_F(DlgID3TagDef, CaptionsAndHelpText) {
   EXPECT_EQ(help.at(19), QStringLiteral("    %<name list>,<Prefix>,<Suffix>,<format>%"));
   EXPECT_EQ(help.at(39), QStringLiteral("  なお、<Prefix>以降の項目は省略可能"));
   EXPECT_TRUE(dialog.mmDesc->isReadOnly());
-  EXPECT_TRUE(QFontInfo(dialog.mmDesc->font()).fixedPitch());
-  EXPECT_FALSE(dialog.btnOK->isDefault());
+  // The help text is set in the system's fixed font. (Whether fontconfig calls that font
+  // monospaced differs between machines: Noto Sans Mono is not flagged so.)
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  EXPECT_EQ(dialog.mmDesc->font().family(), fixed.family());
+  EXPECT_EQ(dialog.mmDesc->font().families(), fixed.families());
+  EXPECT_EQ(QFontInfo(dialog.mmDesc->font()).family(), QFontInfo(fixed).family());
+  EXPECT_NE(dialog.mmDesc->font().family(),
+            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+  EXPECT_TRUE(dialog.btnOK->isDefault());
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+// Outcomes of cue sheets and the summary of a run.
+#include "ui/runoutcome.h"
+
+#include "engine/notify.h"
+#include "log/logtree.h"
+#include "messages/format.h"
+#include "messages/str.h"
+
+#include <QStringList>
+
+namespace {
+
+struct TTrackCounts {
+  int Made = 0, Failed = 0;
+};
+
+TTrackCounts CountTracks(const TLogNode &entry) {
+  TTrackCounts counts;
+  for (int i = 0; i < entry.Count(); ++i) {
+    const TLogNode &track = *entry.Item(i);
+    if (track.Data() <= 0)
+      continue;
+    if (track.StateIndex() == LogImageTrackSucceeded)
+      ++counts.Made;
+    else if (track.StateIndex() == LogImageTrackFailed)
+      ++counts.Failed;
+  }
+  return counts;
+}
+
+} // namespace
+
+int ConvertedSheetOutcome(const TLogNode &entry, int trackCount, bool breakRequested) {
+  int outcome = entry.Outcome();
+  const TTrackCounts counts = CountTracks(entry);
+  if (counts.Failed > 0)
+    outcome |= SheetOutcomeTracksFailed;
+  const bool unfinished = trackCount < 0 || counts.Made + counts.Failed < trackCount;
+  if (unfinished)
+    outcome |= breakRequested ? SheetOutcomeBroken : SheetOutcomeTracksFailed;
+  return outcome;
+}
+
+int GravestOutcome(int outcome) {
+  for (int flag : {SheetOutcomeBroken, SheetOutcomeTracksFailed, SheetOutcomeCrcMismatch})
+    if (outcome & flag)
+      return flag;
+  return SheetOutcomeGood;
+}
+
+QString RunSummaryText(const TLogTree &tree) {
+  int made = 0, failed = 0, mismatches = 0, notConverted = 0, broken = 0;
+  for (int i = 0; i < tree.Count(); ++i) {
+    const TLogNode &entry = *tree.Item(i);
+    const int state = entry.StateIndex();
+    if (state == LogImageConvertError || state == LogImageCueFileMissing)
+      ++notConverted;
+    if (state != LogImageConverted && state != LogImageConvertError)
+      continue;
+    const TTrackCounts counts = CountTracks(entry);
+    made += counts.Made;
+    failed += counts.Failed;
+    if (entry.Outcome() & SheetOutcomeCrcMismatch)
+      ++mismatches;
+    if (entry.Outcome() & SheetOutcomeBroken)
+      ++broken;
+  }
+  QStringList parts{str::Format(str::_fmt_d_CliMade, {made}),
+                    str::Format(str::_fmt_d_CliFailed, {failed}),
+                    str::Format(str::_fmt_d_RunCrcMismatch, {mismatches})};
+  if (broken > 0)
+    parts << str::Format(str::_fmt_d_RunBrokenSheets, {broken});
+  if (notConverted > 0)
+    parts << str::Format(str::_fmt_d_RunSheetsNotConverted, {notConverted});
+  return parts.join(QStringLiteral(" / "));
+}
