@@ -14,6 +14,22 @@
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+
+// Reads up to left bytes of the input, fewer when it ends first.
+void ReadUpTo(long left) {
+  char buffer[4096];
+  while (left > 0) {
+    const ssize_t n = read(0, buffer, left < 4096 ? static_cast<size_t>(left) : 4096);
+    if (n <= 0) {
+      break;
+    }
+    left -= n;
+  }
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
   const char *output = argc > 1 ? argv[argc - 1] : nullptr;
   char buffer[65536];
@@ -30,25 +46,11 @@ int main(int argc, char *argv[]) {
       return 0;
     }
     if (std::strncmp(arg, "--stop-after=", 13) == 0) {
-      long left = std::atol(arg + 13);
-      while (left > 0) {
-        const ssize_t n = read(0, buffer, left < 4096 ? static_cast<size_t>(left) : 4096);
-        if (n <= 0) {
-          break;
-        }
-        left -= n;
-      }
+      ReadUpTo(std::atol(arg + 13));
       return 1;
     }
     if (std::strncmp(arg, "--skip-input=", 13) == 0) {
-      long left = std::atol(arg + 13);
-      while (left > 0) {
-        const ssize_t n = read(0, buffer, left < 4096 ? static_cast<size_t>(left) : 4096);
-        if (n <= 0) {
-          break;
-        }
-        left -= n;
-      }
+      ReadUpTo(std::atol(arg + 13));
       close(0);
       if (std::FILE *out = std::fopen(output, "wb")) {
         std::fputs("audio that is not the track's", out);
