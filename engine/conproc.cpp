@@ -105,7 +105,6 @@ void CopyProcess::Execute() {
     RunTracks();
     CheckCRC();
     SendTrackMismatchOutcome();
-    SendTrackMismatchOutcome();
   } catch (const TError &e) {
     Log(0, 0, e.Message);
   } catch (const std::exception &e) {
