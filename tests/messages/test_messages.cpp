@@ -97,6 +97,14 @@ TEST(MessageTable, PlaceholdersAgreeWithTheIdentifier) {
       // the CRC is shown as eight hexadecimal digits
       {"_log_sds_CueFileInfoCRC_Check", "sXs"},
       {"_log_sXXs_CueFileInfoCRC_Mismatch", "sXXs"},
+      // a track's checksums, likewise in hexadecimal
+      {"_log_ddd_TrackArOK", "dXd"},
+      {"_log_dd_TrackArOKNoConfidence", "dX"},
+      {"_log_dd_TrackArNG", "XX"},
+      {"_log_d_TrackCopyCrcOK", "X"},
+      {"_log_dd_TrackCopyCrcNG", "XX"},
+      {"_fmt_d_TrackCheckCopyCrc", "X"},
+      {"_fmt_dd_TrackCheckAr", "dX"},
       // a link: the address is both the target and the text
       {"_fmt_about_addr", "ss"},
       // the names CL1 .. CL5 of the compression levels
