@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFileDialog>
 #include <QScreen>
 #include <QFile>
@@ -105,8 +106,14 @@ int main(int argc, char *argv[]) {
     // The main window clicked: the progress window, its own, stays above it.
     form.activateWindow();
     form.raise();
+    const QPointer<QWidget> progressWindow(dialog);
     Settle(400);
-    SaveScreen({&form, dialog}, QDir(out).filePath(QStringLiteral("progress-over-main.png")));
+    // A run that ended meanwhile has closed and freed the progress window.
+    if (progressWindow) {
+      SaveScreen({&form, progressWindow}, QDir(out).filePath(QStringLiteral("progress-over-main.png")));
+    } else {
+      std::printf("FAILED progress-over-main.png: the run ended before the picture\n");
+    }
   });
   watch.start();
   form.actExecute->trigger();
