@@ -15,6 +15,7 @@
 #include "engine/runsettings.h"
 #include "engine/trackoutput.h"
 #include "engine/trackverify.h"
+#include "engine/updatemode.h"
 #include "id3/id3tag.h"
 #include "messages/error.h"
 #include "messages/format.h"
@@ -90,8 +91,16 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
 
     const QString dirName = CueOutputDirName(RelativeDirOf(entry), sheet);
     log(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
+    bool update;
+    {
+      TSettingsReadGuard guard(Settings().Lock());
+      update = Settings().UpdateMode;
+    }
+    cue.Update = update;
+    // Update mode looks in the unnumbered directory and under the unnumbered names.
+    const TPathTaken nothingTaken = [](const QString &) { return false; };
     const QString outDir =
-        OutputDirPath(outputHome, dirName, ReadAddSuffixOnExistDir(Settings()), taken);
+        OutputDirPath(outputHome, dirName, !update && ReadAddSuffixOnExistDir(Settings()), taken);
     if (!QFileInfo(outDir).isDir() && !plannedDirs_.contains(outDir)) {
       if (PathIsTaken(outDir)) {
         throw TError(str::Format(str::_err_s_MakeCreateDirError, {outDir}));
@@ -123,15 +132,31 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     }
     const std::unique_ptr<TSimpleID3TagList> id3TagList = ReadBatchID3TagList();
     const std::unique_ptr<TACCList> accList = ReadBatchACCList();
+    const TSheetUpdate sheetUpdate(sheet, manager_);
     for (int i = 0; i < sheet.Count(); ++i) {
       const TCueTrack &track = sheet.Items(i);
       const int n = i + 1;
-      const QString mp3Path = TrackMP3Path(settings, sheet, track, outDir, taken);
+      const QString mp3Path =
+          TrackMP3Path(settings, sheet, track, outDir, update ? nothingTaken : taken);
       const QString fileName = QFileInfo(mp3Path).fileName();
       if (!fileName.isEmpty()) {
         receiver_.SetTrackCaption(node, n, fileName);
       }
       log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
+      if (update) {
+        const TUpdatePlan plan =
+            sheetUpdate.PlanTrack(settings, i, mp3Path, accList.get(), id3TagList.get());
+        if (IsKeep(plan.Verdict)) {
+          const TLogHandle skip = log(n, 0, str::_log_UpdateSkip);
+          receiver_.AddLogDetail(skip, UpdateReasonText(plan.Verdict));
+          cue.Kept.append(mp3Path);
+          continue;
+        }
+        log(n, 0,
+            str::Format(ReplacesFile(plan.Verdict) ? str::_log_s_UpdateReplace
+                                                   : str::_log_s_UpdateMake,
+                        {UpdateReasonText(plan.Verdict)}));
+      }
       const std::optional<QString> commandLine = BuildEncoderCommandLine(
           settings, &sheet, &track, accList.get(), tagging ? str::_txt_CliTempOutput : mp3Path,
           [&](int trackNo, const QString &text) { log(trackNo, 0, text); });
@@ -177,6 +202,10 @@ QString DryRunSummaryText(const QList<TDryRunCue> &cues, bool colour) {
     audio += cue.AudioSeconds;
     QString line = str::Format(QStringLiteral("[%s] "), {cue.Entry}) +
                    str::Format(str::_fmt_d_CliPlanned, {static_cast<int>(cue.Files.size())});
+    if (cue.Update) {
+      line += QStringLiteral(" / ") +
+              str::Format(str::_fmt_d_CliPlannedKeep, {static_cast<int>(cue.Kept.size())});
+    }
     if (cue.Failed) {
       line += QStringLiteral(" / ") + FailureColour(str::_txt_CliCueError, colour);
     }

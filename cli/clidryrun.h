@@ -1,8 +1,10 @@
 // --dry-run: everything a run works out, and nothing that it does. Reads every listed cue sheet,
 // names the output directories and the MP3 files, builds each track's encoder command line and
 // ID3 tag, and prints the log lines the run would write (without its start and end times) with
-// the command lines and tag frames. Nothing is written, no directory is made and no encoder is
-// started; the audio file is only opened to see that a plug-in reads it.
+// the command lines and tag frames; in update mode which tracks it would keep and why, and why it
+// would make the others. Nothing is written, no directory is made and no encoder is
+// started; the audio file is only opened to see that a plug-in reads it, and read in update mode
+// where a track's PCM must decide.
 #pragma once
 
 #include <QList>
@@ -17,6 +19,8 @@ struct TDryRunCue {
   QString Entry;
   QString OutputDir; // empty when the run would not get that far
   QStringList Files; // the MP3 files the run would make, full paths in track order
+  QStringList Kept;  // update mode: the MP3 files the run would keep as they are
+  bool Update = false;
   double AudioSeconds = 0;
   bool Failed = false; // the run would fail on this cue sheet or one of its tracks
 };

@@ -57,6 +57,8 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       options.Help = true;
     } else if (name == QLatin1String("--dry-run") || name == QLatin1String("-n")) {
       options.DryRun = true;
+    } else if (name == QLatin1String("--update")) {
+      options.Update = true;
     } else if (ParseVerbosityOption(name, options.Verbosity, error)) {
       if (!error.isEmpty()) {
         return false;

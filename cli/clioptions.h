@@ -18,6 +18,7 @@ struct TCliOptions {
   QString CodePage;      // --code-page NAME: the code page of cue sheets without a mark
   int Jobs = -1;         // --jobs N: ParallelTracks for this run; -1 when not given
   int TrackCheck = -1;   // --track-check on|off: CheckTrackCRC for this run; -1 when not given
+  bool Update = false;   // --update: UpdateMode for this run
   bool Help = false;
   bool DryRun = false;                             // --dry-run
   TCliVerbosity Verbosity = TCliVerbosity::Normal; // --quiet, --verbose

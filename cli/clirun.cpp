@@ -55,6 +55,9 @@ bool TCliRun::LoadSettings() {
   if (options_.TrackCheck >= 0) {
     settings.CheckTrackCRC = options_.TrackCheck != 0;
   }
+  if (options_.Update) {
+    settings.UpdateMode = true;
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "log/logtree.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "update/updatecounts.h"
 
 #include <QDir>
 #include <algorithm>
@@ -67,13 +68,25 @@ bool DiffersFromRipLog(const TLogNode &track) {
   return false;
 }
 
-bool HasEncoderOutput(const TLogNode &track) {
+bool HasLine(const TLogNode &track, const QString &text) {
   for (int i = 0; i < track.Count(); ++i) {
-    if (track.Item(i)->Text() == str::_log_Lame_StdErr) {
+    if (track.Item(i)->Text() == text) {
       return true;
     }
   }
   return false;
+}
+
+// The update counts line of a sheet's information node.
+void ReadUpdateCounts(const TLogNode &info, TCueSummary &cue) {
+  for (int i = 0; i < info.Count(); ++i) {
+    if (const auto counts = ParseUpdateCountsLine(info.Item(i)->Text())) {
+      cue.Update = true;
+      cue.Kept = counts->Kept;
+      cue.Converted = counts->Made;
+      cue.Replaced = counts->Replaced;
+    }
+  }
 }
 
 QString TrackList(const QList<int> &tracks) {
@@ -117,6 +130,14 @@ QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
           cue.Errors.append(info->Item(j)->Text());
         }
       }
+      ReadUpdateCounts(*info, cue);
+    }
+    // A track kept by an update run counts as done, but no audio of it was converted.
+    QList<int> kept;
+    for (int j = 0; j < file.Count(); ++j) {
+      if (file.Item(j)->Data() > 0 && HasLine(*file.Item(j), str::_log_UpdateSkip)) {
+        kept.append(file.Item(j)->Data());
+      }
     }
     if (const TCliReceiver::TFileResult *result = receiver.FileResult(&file)) {
       cue.TrackCount = result->TrackCount;
@@ -125,14 +146,14 @@ QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
       std::sort(cue.Made.begin(), cue.Made.end());
       std::sort(cue.Failed.begin(), cue.Failed.end());
       for (int n : cue.Made) {
-        if (n >= 1 && n <= result->TrackFrames.size()) {
+        if (n >= 1 && n <= result->TrackFrames.size() && !kept.contains(n)) {
           cue.AudioSeconds += SamplesToSeconds(result->TrackFrames.at(n - 1), result->SampleRate);
         }
       }
     }
     for (int j = 0; j < file.Count(); ++j) {
       const TLogNode &track = *file.Item(j);
-      if (cue.Failed.contains(track.Data()) && HasEncoderOutput(track)) {
+      if (cue.Failed.contains(track.Data()) && HasLine(track, str::_log_Lame_StdErr)) {
         cue.FailedWithEncoderOutput = true;
       }
       if (track.Data() > 0 && DiffersFromRipLog(track)) {
@@ -152,6 +173,8 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
                        TCliVerbosity verbosity) {
   QStringList lines{str::_msg_CliSummaryHeader};
   int failedCues = 0, made = 0, failed = 0, notDone = 0;
+  int kept = 0, converted = 0, replaced = 0;
+  bool update = false;
   double audio = 0;
   bool encoderOutputHidden = false;
   for (const TCueSummary &cue : cues) {
@@ -159,6 +182,10 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
     failed += cue.Failed.size();
     notDone += cue.NotDone();
     audio += cue.AudioSeconds;
+    update |= cue.Update;
+    kept += cue.Kept;
+    converted += cue.Converted;
+    replaced += cue.Replaced;
     if (!cue.Succeeded()) {
       ++failedCues;
     }
@@ -180,6 +207,10 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
     parts.append(FailureColour(failedPart, colour && !cue.Failed.isEmpty()));
     parts.append(FailureColour(str::Format(str::_fmt_d_CliNotDone, {cue.NotDone()}),
                                colour && cue.NotDone() > 0));
+    if (cue.Update) {
+      parts.append(
+          str::Format(str::_fmt_ddd_CliUpdateCounts, {cue.Kept, cue.Converted, cue.Replaced}));
+    }
     if (!cue.CrcVerdict.isEmpty()) {
       parts.append(FailureColour(str::Format(str::_fmt_s_CliCrcVerdict, {cue.CrcVerdict}),
                                  colour && cue.CrcVerdict == str::_log_CueFileInfoCRC_CheckNG));
@@ -209,6 +240,9 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
   lines.append(
       str::Format(str::_fmt_sddd_CliTotals,
                   {FailureColour(cueTotal, colour && failedCues > 0), made, failed, notDone}));
+  if (update) {
+    lines.append(str::Format(str::_fmt_ddd_UpdateTotals, {kept, converted, replaced}));
+  }
   const QString factor =
       wallSeconds > 0.0 ? QString::number(audio / wallSeconds, 'f', 1) : QStringLiteral("-");
   lines.append(

@@ -1,7 +1,6 @@
 // The summary quarrow-cli prints after the log of a run: per cue sheet its output directory,
-// the tracks made, failed (with their numbers) and not reached, the CRC verdict and the tracks
-// that differ from the rip log's values; then the
-// totals, the wall time and the realtime factor (seconds of audio made per second of wall
+// the tracks made, failed (with their numbers) and not reached, in update mode the tracks kept,
+// made anew and replaced, and the CRC verdict; then the totals, the wall time and the realtime factor (seconds of audio made per second of wall
 // time). It is read from the run's log tree and the track results the receiver kept.
 #pragma once
 
@@ -26,6 +25,12 @@ struct TCueSummary {
   double AudioSeconds = 0;              // of the tracks made
   QStringList Errors;                   // the error lines under the cue sheet's information node
   bool FailedWithEncoderOutput = false; // a failed track whose encoder wrote to its error output
+  // Update mode: the sheet's counts line was written; the tracks kept, made anew and made over a
+  // file that stood under their names.
+  bool Update = false;
+  int Kept = 0;
+  int Converted = 0;
+  int Replaced = 0;
 
   int NotDone() const;
   bool Succeeded() const;

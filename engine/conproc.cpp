@@ -6,6 +6,7 @@
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
+#include "engine/pcmdigest.h"
 #include "engine/reportorder.h"
 #include "engine/runcrc.h"
 #include "engine/runsettings.h"
@@ -13,6 +14,7 @@
 #include "engine/trackoutput.h"
 #include "engine/trackslots.h"
 #include "engine/trackverify.h"
+#include "engine/updatemode.h"
 #include "id3/id3tag.h"
 #include "messages/error.h"
 #include "messages/format.h"
@@ -103,6 +105,7 @@ void CopyProcess::Execute() {
       Log(0, 0, e.Message);
     }
     RunTracks();
+    LogUpdateCounts();
     CheckCRC();
     SendTrackMismatchOutcome();
   } catch (const TError &e) {
@@ -155,6 +158,9 @@ void CopyProcess::RunTracks() {
       }
     };
   }
+  if (settings_.UpdateMode) {
+    SetUpUpdate();
+  }
   order_->Close(base_);
   runLane_ = base_ + trackCount + 1;
   for (int i = 0; i < trackCount; ++i) {
@@ -170,6 +176,12 @@ void CopyProcess::RunTracks() {
       break;
     }
     auto job = std::make_shared<TTrackJob>(jobContext_, i);
+    if (update_) {
+      // The digest the record of a file made now keeps, of the PCM as the encoder gets it.
+      auto digest = std::make_unique<TPcmDigestSink>();
+      digests_[static_cast<std::size_t>(i)] = digest.get();
+      job->AddSink(std::move(digest));
+    }
     if (job->Begin()) {
       StartJob(std::move(job));
     } else {
@@ -221,6 +233,66 @@ void CopyProcess::EndJob(TTrackJob &job) {
     order_->Close(base_ + job.TrackNo());
   }
   slots_->Release();
+}
+
+void CopyProcess::SetUpUpdate() {
+  const auto count = static_cast<std::size_t>(CueSheet->Count());
+  update_ = std::make_unique<TSheetUpdate>(*CueSheet, *WaveStreamManager);
+  updatePlans_.resize(count);
+  digests_.assign(count, nullptr);
+  jobContext_.KeepFile = [this](int index, const QString &mp3Path) {
+    return KeepFile(index, mp3Path);
+  };
+  jobContext_.RecordTag = true;
+  jobContext_.AddTagFrames = [this](int index, TID3Tag &tag, const QString &encodedPath) {
+    const TUpdatePlan *plan = updatePlans_[static_cast<std::size_t>(index)].get();
+    const TPcmDigestSink *digest = digests_[static_cast<std::size_t>(index)];
+    if (plan != nullptr && digest != nullptr) {
+      TSheetUpdate::AddRecord(tag, *plan, digest->Result(), encodedPath);
+    }
+  };
+}
+
+bool CopyProcess::KeepFile(int index, const QString &mp3Path) {
+  const int n = index + 1;
+  auto plan = std::make_unique<TUpdatePlan>(
+      update_->PlanTrack(settings_, index, mp3Path, ACCList, ID3TagList));
+  const QString reason = UpdateReasonText(plan->Verdict);
+  if (!IsKeep(plan->Verdict)) {
+    Log(n, 0,
+        str::Format(ReplacesFile(plan->Verdict) ? str::_log_s_UpdateReplace
+                                                : str::_log_s_UpdateMake,
+                    {reason}));
+    updatePlans_[static_cast<std::size_t>(index)] = std::move(plan);
+    return false;
+  }
+  order_->Send(base_ + n, [this, n, reason] {
+    if (TLogHandle node = Receiver->AddLog(FileNode, n, 0, str::_log_UpdateSkip)) {
+      Receiver->AddLogDetail(node, reason);
+    }
+  });
+  return true;
+}
+
+void CopyProcess::LogUpdateCounts() {
+  if (!update_) {
+    return;
+  }
+  for (const TWorker &worker : workers_) {
+    switch (worker.Job->Outcome()) {
+    case TTrackJob::TOutcome::Kept:
+      update_->CountKept();
+      break;
+    case TTrackJob::TOutcome::Made:
+      if (const TUpdatePlan *plan = updatePlans_[static_cast<std::size_t>(worker.Job->Index())].get()) {
+        update_->CountMade(plan->Verdict);
+      }
+      break;
+    default:
+      break;
+    }
+  }
+  Log(0, 0, update_->CountsLine());
 }
 
 void CopyProcess::SendTrackMismatchOutcome() {

@@ -30,12 +30,15 @@ class TCueTrack;
 class TID3Tag;
 class TOutputNames;
 class TReportOrder;
+class TPcmDigestSink;
 class TRunCrc;
+class TSheetUpdate;
 class TSimpleID3TagList;
 class TTrackSlots;
 class TTrackVerify;
 class TWaveStreamManager;
 struct TRunSettings;
+struct TUpdatePlan;
 
 class CopyProcess final : public QThread, private TTrackReports {
 public:
@@ -87,6 +90,13 @@ private:
   // Tracks that differ from the rip log make the sheet's outcome a mismatch, like its CRC would.
   // Called once after the last track.
   void SendTrackMismatchOutcome();
+  // Update mode: hooks the decision per track, the digest of the PCM and the record into the jobs.
+  void SetUpUpdate();
+  // Update mode: whether the file under mp3Path stays for the track at index (said in the log);
+  // else the plan to make it is kept for the record.
+  bool KeepFile(int index, const QString &mp3Path);
+  // Update mode: counts what the jobs did and logs the counts line.
+  void LogUpdateCounts();
 
   // TTrackReports. The log and the track states go through the report order (the track's lane,
   // or the run's for track 0). The progress window opens and closes in that order too; a
@@ -115,6 +125,12 @@ private:
   const TACCList *ACCList;
   std::unique_ptr<TRunCrc> Crc;
   std::unique_ptr<TTrackVerify> Verify; // the check of each track against the rip log
+  // Update mode only: the sheet's decisions and counts; per track the plan of a track to be made
+  // (written and read on the track's thread, read after it ended) and its digest sink (owned by
+  // its job, which lives until the run ends).
+  std::unique_ptr<TSheetUpdate> update_;
+  std::vector<std::unique_ptr<TUpdatePlan>> updatePlans_;
+  std::vector<TPcmDigestSink *> digests_;
   TEngineNotify *Receiver;
   bool progressOpen_ = false;
   // Progress reports made before the window opened: kind, track index, frames.

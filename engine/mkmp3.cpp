@@ -143,7 +143,9 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   if (shortened) {
     AddLog(0, 0, str::Format(str::_log_s_NameShortened, {dirName}));
   }
-  const TOutputDir outDir = names_.MakeDir(outputHome, dirName, settings_.AddSuffixOnExistDir);
+  // Update mode works in the sheet's own directory, never in a numbered one.
+  const TOutputDir outDir = names_.MakeDir(outputHome, dirName,
+                                           !settings_.UpdateMode && settings_.AddSuffixOnExistDir);
   if (outDir.Created) {
     AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
   }

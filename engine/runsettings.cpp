@@ -18,6 +18,7 @@ TRunSettings ReadRunSettings(TSettings &s) {
   r.CRCCaption = s.CRCCaption;
   r.ParallelTracks = s.ParallelTracks;
   r.CheckTrackCRC = s.CheckTrackCRC;
+  r.UpdateMode = s.UpdateMode;
   r.LamePath = s.LamePath;
   r.CurrentOptions = s.CurrentOptions();
   for (int level = 1; level <= s.LevelTable.size(); ++level) {

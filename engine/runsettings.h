@@ -20,6 +20,7 @@ struct TRunSettings {
   QString CRCCaption;
   int ParallelTracks = 0;
   bool CheckTrackCRC = false;
+  bool UpdateMode = false; // keep what an earlier run made, make the rest, never numbered
   // [Lame]
   QString LamePath;
   QString CurrentOptions;   // the options of the current settings

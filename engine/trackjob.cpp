@@ -186,8 +186,11 @@ void TTrackJob::Name() {
   if (ctx_.Faults != nullptr && ctx_.Faults->OnNaming) {
     ctx_.Faults->OnNaming(n);
   }
+  // Update mode looks for the track under its own name and makes it there, never numbered.
+  const TPathTaken nothingTaken = [](const QString &) { return false; };
   ticket_ = ctx_.Names->Reserve([&](const TPathTaken &taken) {
-    return TrackMP3Path(*ctx_.Settings, *ctx_.Sheet, track_, ctx_.TargetDir, taken, &shortened);
+    return TrackMP3Path(*ctx_.Settings, *ctx_.Sheet, track_, ctx_.TargetDir,
+                        ctx_.Settings->UpdateMode ? nothingTaken : taken, &shortened);
   });
   const QString fileName = QFileInfo(ticket_.Path).fileName();
   ctx_.Reports->SetTrackCaption(n, fileName);
@@ -198,6 +201,14 @@ void TTrackJob::Name() {
 }
 
 void TTrackJob::Execute() {
+  if (ctx_.KeepFile && ctx_.KeepFile(index_, ticket_.Path)) {
+    outcome_ = TOutcome::Kept;
+    ReadTrackForCrc();
+    resultSent_ = true;
+    ctx_.Reports->SetTrackResult(TrackNo(), true);
+    EndLine();
+    return;
+  }
   tempPath_ = ctx_.TempDir + QDir::separator() + QString::number(TrackNo());
   const std::optional<QString> commandLine = BuildEncoderCommandLine(
       *ctx_.Settings, ctx_.Sheet, &track_, ctx_.ACCList, tempPath_,
@@ -305,15 +316,21 @@ void TTrackJob::LogEncoderEnd(const TEncoderEnd &end) {
 
 void TTrackJob::MakeFinalFile() {
   const int n = TrackNo();
-  const bool replace = !ctx_.Settings->FileNames.AddSuffixOnExistFile;
+  // Update mode makes the track over the file under its name, which it decided to replace.
+  const bool replace =
+      ctx_.Settings->UpdateMode || !ctx_.Settings->FileNames.AddSuffixOnExistFile;
   // Of several tracks replacing one name, the later in track order ends on top.
   ctx_.Names->WaitTurn(ticket_);
   std::unique_ptr<TID3Tag> tag;
-  if (ctx_.Settings->UseTagInfo) {
+  const bool tagging = ctx_.Settings->UseTagInfo;
+  if (tagging) {
     tag = MakeTrackID3Tag(*ctx_.Settings, ctx_.ID3TagList, *ctx_.Sheet, track_);
-    if (ctx_.AddTagFrames) {
-      ctx_.AddTagFrames(index_, *tag);
-    }
+  } else if (ctx_.RecordTag) {
+    // No tag of the settings: the frames that follow stand in a tag of their own.
+    tag = std::make_unique<TID3Tag>(0x0300, 0, false, true, 0);
+  }
+  if (tag && ctx_.AddTagFrames) {
+    ctx_.AddTagFrames(index_, *tag, tempPath_);
   }
   for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
     bool nameTaken = false;
@@ -330,7 +347,9 @@ void TTrackJob::MakeFinalFile() {
     } else {
       switch (MakeMP3File(*tag, tempPath_, ticket_.Path, replace)) {
       case TMP3FileResult::Tagged:
-        ctx_.Reports->LogID3Tag(n, *tag);
+        if (tagging) {
+          ctx_.Reports->LogID3Tag(n, *tag);
+        }
         placed = true;
         break;
       case TMP3FileResult::Untagged:

@@ -1,7 +1,7 @@
 // TTrackJob: one track of a conversion run, from its name to its final file. The job owns
 // everything the track holds: its reserved name, its input streams, its encoder and pipes, the
 // encoder's temporary output, its part of the run's CRC and the sinks that look at its PCM. It
-// always ends in one state (made, failed with its reason, broken off, or not encoded) with all of
+// always ends in one state (made, kept, failed with its reason, broken off, or not encoded) with all of
 // that released, whatever fails on the way, an exception included.
 #pragma once
 
@@ -71,8 +71,15 @@ struct TSheetJobContext {
   std::function<TCrc32Base *(int trackIndex)> TrackCrc;
   // Called after a track's end line (may be empty), for lines that follow it.
   std::function<void(int trackIndex)> AfterEnd;
-  // Further tag frames of a track (may be empty), added when its final file is made.
-  std::function<void(int trackIndex, TID3Tag &tag)> AddTagFrames;
+  // Further tag frames of a track (may be empty), added when its final file is made from the
+  // encoder's output at encodedPath. With RecordTag the file gets a tag for them even when the
+  // settings write no tag.
+  std::function<void(int trackIndex, TID3Tag &tag, const QString &encodedPath)> AddTagFrames;
+  bool RecordTag = false;
+  // Update mode (may be empty): called on the track's thread once its name is chosen, before
+  // anything is encoded; true when the file under that name stays as it is and the track is
+  // kept without encoding (the hook says so in the log). It may throw to fail the track.
+  std::function<bool(int trackIndex, const QString &mp3Path)> KeepFile;
 };
 
 class TTrackJob {
@@ -84,6 +91,7 @@ public:
     Failed,     // Reason says why
     BrokenOff,  // a break or an abort ended it
     NotEncoded, // no encoder to run: the track was only read for the CRC
+    Kept,       // update mode: the file made by an earlier run stays; read only for the CRC
   };
 
   TTrackJob(const TSheetJobContext &context, int index);

@@ -45,17 +45,18 @@ void TBatchRun::Start(TLogTree &tree, const QString &inputHome, const QString &o
     tree.LogAutoExpand = Settings().LogAutoExpand;
   }
   QObject::connect(batch_, &QThread::finished, context, finished);
+  running_ = true;
   batch_->start();
 }
 
 bool TBatchRun::Running() {
   std::lock_guard<std::mutex> lock(runLock_);
-  return batch_ != nullptr;
+  return running_;
 }
 
 bool TBatchRun::RequestBreak() {
   std::lock_guard<std::mutex> lock(runLock_);
-  if (batch_ == nullptr)
+  if (!running_ || batch_.isNull())
     return false;
   batch_->RequestBreak();
   return true;
@@ -63,7 +64,7 @@ bool TBatchRun::RequestBreak() {
 
 bool TBatchRun::RequestAbort() {
   std::lock_guard<std::mutex> lock(runLock_);
-  if (batch_ == nullptr)
+  if (!running_ || batch_.isNull())
     return false;
   batch_->RequestAbort();
   return true;
@@ -73,7 +74,13 @@ QString TBatchRun::Finish(TLogTree &tree,
                           const std::function<void(const QString &message)> &saveError) {
   {
     std::lock_guard<std::mutex> lock(runLock_);
+    // finished is sent from the batch thread before it has let go of its event dispatcher and
+    // thread data; waiting here means no thread of the run is still tearing down when the
+    // front end goes on (or the program exits right after the run).
+    if (!batch_.isNull())
+      batch_->wait();
     batch_ = nullptr;
+    running_ = false;
   }
   tree.EndTime = QDateTime::currentDateTime();
   bool autoSave;

@@ -6,6 +6,7 @@
 #include "engine/mkmp3.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -51,5 +52,8 @@ private:
   TWaveStreamManager &manager_;
   TEngineNotify &receiver_;
   std::mutex runLock_; // around batch_: the start, the break and the end never overlap
-  TMakeMP3 *batch_ = nullptr;
+  // The batch deletes itself once finished; the guard turns null then (its destructor has waited
+  // for the thread).
+  QPointer<TMakeMP3> batch_;
+  bool running_ = false; // from Start to Finish
 };

@@ -79,6 +79,10 @@ int TID3Tag::AddFrame(const QString &tagName, const QString &text, std::uint16_t
   return Count() - 1;
 }
 
+void TID3Tag::AddRawFrame(const QByteArray &id, const QByteArray &body) {
+  rawFrames_.emplace_back(id.leftJustified(4, ' ', true), body);
+}
+
 namespace {
 
 struct FrameWriter {
@@ -129,26 +133,30 @@ std::int64_t TID3Tag::WriteTo(QIODevice &stream) const {
   std::vector<QByteArray> buffers;
   buffers.reserve(frames_.size());
   std::int64_t total = 10;
-  for (const Entry &entry : frames_) {
-    const TID3TagInfo &frame = *entry.Info;
-    const FrameWriter writer{frame.Latin1 ? std::uint8_t(teLatin1) : encoding_, !omitBOM_,
-                             terminate_};
-    const QByteArray body = writer.Body(frame);
+  const auto addFrame = [&](const QByteArray &id, const QByteArray &body, std::uint16_t flags) {
     // Bodies larger than the tag can describe are caught by the total below.
     const auto bodySize = static_cast<std::uint32_t>(body.size());
     QByteArray buffer;
     buffer.reserve(10 + body.size());
-    buffer.append(EncodeLatin1(frame.ID).leftJustified(4, ' ', true));
+    buffer.append(id);
     if (major == 3)
       AppendBigEndian32(buffer, bodySize);
     else
       AppendSyncSafe(buffer, bodySize);
-    buffer.append(static_cast<char>(frame.Flags >> 8));
-    buffer.append(static_cast<char>(frame.Flags & 0xFF));
+    buffer.append(static_cast<char>(flags >> 8));
+    buffer.append(static_cast<char>(flags & 0xFF));
     buffer.append(body);
     total += buffer.size();
     buffers.push_back(std::move(buffer));
+  };
+  for (const Entry &entry : frames_) {
+    const TID3TagInfo &frame = *entry.Info;
+    const FrameWriter writer{frame.Latin1 ? std::uint8_t(teLatin1) : encoding_, !omitBOM_,
+                             terminate_};
+    addFrame(EncodeLatin1(frame.ID).leftJustified(4, ' ', true), writer.Body(frame), frame.Flags);
   }
+  for (const auto &[id, body] : rawFrames_)
+    addFrame(id, body, 0);
   total += padding_;
   if (total - 10 > MaxSyncSafe)
     throw TError(str::_err_MargeTagToMP3);

@@ -2,9 +2,11 @@
 // under their keys, and its byte layout.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -39,6 +41,11 @@ public:
   // Raises TError when the device refuses a write or the tag is too large to describe.
   std::int64_t WriteTo(QIODevice &stream) const;
 
+  // Adds a frame whose body is given whole (the update record's PRIV frame). Such frames follow
+  // those of AddFrame, in the order added; Count and Frame list only the others, which are what
+  // the log shows.
+  void AddRawFrame(const QByteArray &id, const QByteArray &body);
+
   int Count() const { return static_cast<int>(frames_.size()); }
   const QString &Key(int index) const { return frames_.at(index).Key; }
   const TID3TagInfo &Frame(int index) const { return *frames_.at(index).Info; }
@@ -62,4 +69,5 @@ private:
   bool omitBOM_;
   std::uint8_t encoding_;
   std::vector<Entry> frames_;
+  std::vector<std::pair<QByteArray, QByteArray>> rawFrames_; // id, body
 };

@@ -36,20 +36,6 @@ qint64 CopyRest(QFile &src, QIODevice &dst, const QString &message) {
   }
 }
 
-// The size of an ID3v2 tag at the start of a file from its 10 header bytes, or 0 when the bytes
-// are no ID3v2 header.
-qint64 ID3v2TagSize(const char *header, qint64 n) {
-  if (n < HeaderSize || header[0] != 'I' || header[1] != 'D' || header[2] != '3')
-    return 0;
-  qint64 size = 0;
-  for (int i = 6; i < 10; ++i)
-    size = (size << 7) | (static_cast<unsigned char>(header[i]) & 0x7F);
-  // An ID3v2.4 footer repeats the header after the frames.
-  if (header[3] == 4 && (header[5] & FooterFlag))
-    size += HeaderSize;
-  return HeaderSize + size;
-}
-
 void OpenPair(QFile &src, TOutputFile &dst, const QString &message) {
   Require(src.open(QIODevice::ReadOnly), message);
   Require(dst.Open(), message);
@@ -64,6 +50,18 @@ void CommitOrThrow(TOutputFile &dst, const QString &message) {
 }
 
 } // namespace
+
+qint64 ID3v2TagSize(const char *header, qint64 n) {
+  if (n < HeaderSize || header[0] != 'I' || header[1] != 'D' || header[2] != '3')
+    return 0;
+  qint64 size = 0;
+  for (int i = 6; i < 10; ++i)
+    size = (size << 7) | (static_cast<unsigned char>(header[i]) & 0x7F);
+  // An ID3v2.4 footer repeats the header after the frames.
+  if (header[3] == 4 && (header[5] & FooterFlag))
+    size += HeaderSize;
+  return HeaderSize + size;
+}
 
 void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
                     bool replace) {

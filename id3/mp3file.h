@@ -10,6 +10,10 @@
 
 class TID3Tag;
 
+// The size of the ID3v2 tag (header, frames, padding, footer) that header, the first n bytes of a
+// file, begins; 0 when they are no ID3v2 header.
+qint64 ID3v2TagSize(const char *header, qint64 n);
+
 enum class TMP3FileResult {
   Tagged,   // the file holds the tag and the audio
   Untagged, // tagging failed; the file is an unchanged copy of the encoder's output

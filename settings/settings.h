@@ -95,6 +95,10 @@ public:
   // value the wide one on top of it (several FILE lines of any type, untitled tracks, a first
   // track numbered above 1).
   std::int32_t CueDialect;
+  // Update mode: a run keeps the tracks whose MP3 file it made before from the same audio and
+  // settings, makes the rest into the sheet's unnumbered output directory, and marks every file it
+  // makes with the record that lets a later run know it.
+  bool UpdateMode;
   // [Lame]
   std::int32_t CompressType;
   std::int32_t CBRPreset;

@@ -26,6 +26,7 @@
 #include "ui/runoutcome.h"
 #include "ui/stateimages.h"
 #include "ui/systemactions.h"
+#include "update/updatecounts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -473,6 +474,7 @@ void TFormMain::actExecuteExecute() {
     receiver_->BeginRun();
     lblRunSummary->clear();
     batch_->Start(Tree, home, outputHome, files, this, [this] { RunFinished(); });
+    statusBar()->clearMessage();
   } catch (const TError &e) {
     ShowError(e.Message);
     return;
@@ -494,11 +496,37 @@ void TFormMain::actBreakExecute() {
     receiver_->NoteBreak();
 }
 
+namespace {
+
+// The update counts of the sheets in the log, added up; none when no sheet ran in update mode.
+std::optional<TUpdateCounts> TotalUpdateCounts(const TLogTree &tree) {
+  std::optional<TUpdateCounts> total;
+  for (int i = 0; i < tree.Count(); ++i) {
+    const TLogNode &file = *tree.Item(i);
+    for (int j = 0; j < file.Count(); ++j) {
+      const TLogNode &node = *file.Item(j);
+      for (int k = 0; node.Data() == 0 && k < node.Count(); ++k) {
+        if (const auto counts = ParseUpdateCountsLine(node.Item(k)->Text())) {
+          total = total.value_or(TUpdateCounts{});
+          *total += *counts;
+        }
+      }
+    }
+  }
+  return total;
+}
+
+} // namespace
+
 void TFormMain::RunFinished() {
   const QString saved =
       batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
   lblRunSummary->setText(RunSummaryText(Tree));
   ShowLogSaved(saved);
+  if (const std::optional<TUpdateCounts> counts = TotalUpdateCounts(Tree)) {
+    statusBar()->showMessage(
+        str::Format(str::_fmt_ddd_UpdateTotals, {counts->Kept, counts->Made, counts->Replaced}));
+  }
   UpdateActions();
   btnExecute->SetAction(actExecute);
   if (quitting_) {

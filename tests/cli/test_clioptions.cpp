@@ -122,12 +122,15 @@ TEST(CliOptions, RunModes) {
     QStringList args;
     bool dryRun;
     TCliVerbosity verbosity;
+    bool update = false;
   } cases[] = {
       {{"/D:/x"}, false, TCliVerbosity::Normal},
       {{"--dry-run", "/D:/x"}, true, TCliVerbosity::Normal},
       {{"-n", "--quiet", "/D:/x"}, true, TCliVerbosity::Quiet},
       {{"-q", "--quiet"}, false, TCliVerbosity::Quiet},
       {{"--verbose", "-v"}, false, TCliVerbosity::Verbose},
+      {{"--update", "/D:/x"}, false, TCliVerbosity::Normal, true},
+      {{"-n", "--update", "--update"}, true, TCliVerbosity::Normal, true},
   };
   for (const Case &c : cases) {
     TCliOptions o;
@@ -135,6 +138,7 @@ TEST(CliOptions, RunModes) {
     ASSERT_TRUE(ParseCliOptions(c.args, o, error)) << c.args.join(u' ').toStdString();
     EXPECT_EQ(o.DryRun, c.dryRun);
     EXPECT_EQ(o.Verbosity, c.verbosity);
+    EXPECT_EQ(o.Update, c.update);
   }
 }
 
@@ -144,7 +148,8 @@ TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
   const QString &help = str::_msg_CliHelp;
   const QStringList longOptions{"--dir",         "--file",  "--store",     "--ini",
                                 "--output-home", "--lame",  "--code-page", "--jobs",
-                                "--dry-run",     "--quiet", "--verbose",   "--help"};
+                                "--dry-run",     "--quiet", "--verbose",   "--help",
+                                "--update"};
   const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
                                "-q",  "-v",  "-h",  "/?",  "/A"};
   QStringList examples;

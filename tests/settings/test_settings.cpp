@@ -33,6 +33,7 @@ namespace {
   X(CRCType)                                                                                       \
   X(CheckTrackCRC)                                                                                 \
   X(CueDialect)                                                                                    \
+  X(UpdateMode)                                                                                    \
   X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
       X(VBRLB) X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1)         \
           X(OtherOption2) X(UseOtherOption1) X(UseOtherOption2) X(TagVerMJ) X(TagVerMNV23)         \
@@ -395,6 +396,22 @@ TEST_F(settings_object, ParallelTracksIsASystemKey) {
     loaded->Load();
     EXPECT_EQ(loaded->ParallelTracks, value);
   }
+}
+
+// Update mode is a system key after the cue dialect, off by default.
+TEST_F(settings_object, UpdateModeIsASystemKeyOffByDefault) {
+  auto s = Make();
+  s->Load();
+  EXPECT_FALSE(s->UpdateMode);
+  s->UpdateMode = true;
+  s->Save();
+  const QByteArray text = ReadAll(IniPath());
+  const qsizetype key = text.indexOf("\nUpdateMode=1\n");
+  EXPECT_GT(key, text.indexOf("CueDialect="));
+  EXPECT_LT(key, text.indexOf("[Lame]"));
+  auto loaded = Make();
+  loaded->Load();
+  EXPECT_TRUE(loaded->UpdateMode);
 }
 
 TEST_F(settings_object, LoadAndSaveTakeTheExclusiveSide) {

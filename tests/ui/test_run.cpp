@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -580,6 +581,35 @@ TEST_F(RunTest, TermAndHangUpSignalsBreakTheRunAndCloseTheWindow) {
         hidden << name;
     }
     EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+  }
+}
+
+// In update mode the status bar shows the counts of the run: every track made the first time,
+// every track kept the second.
+TEST_F(RunTest, UpdateModeCountsInTheStatusBar) {
+  TFormMain form(system_);
+  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  form.ProcessCommandLine(QStringList{"/F:" + dir_.filePath(QStringLiteral("in/album/album.cue"))} +
+                          store_.IniArgs());
+  Configure();
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().LogAutoSave = false;
+    Settings().UpdateMode = true;
+  }
+  form.UpdateActions();
+  for (const auto &[kept, made] : {std::pair{0, 4}, std::pair{4, 0}}) {
+    system_.Calls.clear();
+    form.actLogClear->trigger();
+    form.actExecute->trigger();
+    EXPECT_TRUE(form.statusBar()->currentMessage().isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !form.Running() && !system_.Calls.isEmpty(); }));
+    EXPECT_EQ(form.statusBar()->currentMessage(),
+              str::Format(str::_fmt_ddd_UpdateTotals, {kept, made, 0}));
+  }
+  {
+    TSettingsWriteGuard guard(Settings().Lock());
+    Settings().UpdateMode = false;
   }
 }
 

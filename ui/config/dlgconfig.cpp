@@ -238,6 +238,7 @@ void TDlgConfig::FillSystem(const TSettings &s) {
   FCueDialect->setChecked(s.CueDialect != 0);
   FCueCodePage->setText(s.CueCodePage);
   FParallelTracks->setValue(std::clamp(s.ParallelTracks, 0, 99));
+  FUpdateMode->setChecked(s.UpdateMode);
   FSetHomeOnSingleDirDrag->setChecked(s.SetHomeOnSingleDirDrag);
   FShowMenu->setChecked(s.ShowMenu);
   FCheckCRC->setChecked(s.CheckCRC);
@@ -335,6 +336,7 @@ void TDlgConfig::CopyBack() {
   s.CueDialect = FCueDialect->isChecked() ? 1 : 0;
   s.CueCodePage = FCueCodePage->text().trimmed();
   s.ParallelTracks = FParallelTracks->value();
+  s.UpdateMode = FUpdateMode->isChecked();
   s.SetHomeOnSingleDirDrag = FSetHomeOnSingleDirDrag->isChecked();
   s.ShowMenu = FShowMenu->isChecked();
   s.CheckCRC = FCheckCRC->isChecked();

@@ -93,6 +93,7 @@ public:
   QCheckBox *FCueDialect;
   QLineEdit *FCueCodePage;
   QSpinBox *FParallelTracks;
+  QCheckBox *FUpdateMode;
   QCheckBox *FSetHomeOnSingleDirDrag;
   QCheckBox *FShowMenu;
   QCheckBox *FCheckCRC;

@@ -123,6 +123,9 @@ void TDlgConfig::BuildSystemPage() {
   parallel->addWidget(FParallelTracks);
   parallel->addStretch();
 
+  FUpdateMode = NewCheckBox(QStringLiteral("FUpdateMode"), cfgtxt::FUpdateMode, tbsSystem);
+  FUpdateMode->setToolTip(cfgtxt::hint_FUpdateMode);
+
   FSetHomeOnSingleDirDrag = NewCheckBox(QStringLiteral("FSetHomeOnSingleDirDrag"),
                                         cfgtxt::FSetHomeOnSingleDirDrag, tbsSystem);
   FShowMenu = NewCheckBox(QStringLiteral("FShowMenu"), cfgtxt::FShowMenu, tbsSystem);
@@ -142,6 +145,7 @@ void TDlgConfig::BuildSystemPage() {
   layout->addWidget(gbxCueExtension);
   layout->addWidget(gbxCueRead);
   layout->addLayout(parallel);
+  layout->addWidget(FUpdateMode);
   layout->addWidget(FSetHomeOnSingleDirDrag);
   layout->addWidget(FShowMenu);
   layout->addSpacing(Spacing);

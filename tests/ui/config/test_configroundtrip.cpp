@@ -52,6 +52,7 @@ TEST_F(ConfigRoundTrip, ChangedSettingsSurviveARestartAndDriveTheConversion) {
       d.FCueDialect->click();
       d.FCueCodePage->setText(QStringLiteral(" UTF-8 "));
       d.FParallelTracks->setValue(3);
+      d.FUpdateMode->click();
       d.pgcMain->setCurrentWidget(d.tbsLog);
       return QDialog::Accepted;
     }));
@@ -74,6 +75,7 @@ TEST_F(ConfigRoundTrip, ChangedSettingsSurviveARestartAndDriveTheConversion) {
     EXPECT_FALSE(d.FCueDialect->isChecked());
     EXPECT_EQ(d.FCueCodePage->text(), QStringLiteral("UTF-8"));
     EXPECT_EQ(d.FParallelTracks->value(), 3);
+    EXPECT_TRUE(d.FUpdateMode->isChecked());
     return QDialog::Rejected;
   });
 

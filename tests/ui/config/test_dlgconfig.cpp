@@ -147,6 +147,19 @@ TEST_F(DlgConfig, CancelChangesNothing) {
   EXPECT_EQ(S().DialogPage, 2);
 }
 
+// Update mode shows as set, the System page's Default turns it off, and OK stores that.
+TEST_F(DlgConfig, UpdateModeBoxAndItsDefault) {
+  S().UpdateMode = true;
+  ASSERT_TRUE(Run([](TDlgConfig &dialog) {
+    EXPECT_TRUE(dialog.FUpdateMode->isChecked());
+    dialog.pgcMain->setCurrentWidget(dialog.tbsSystem);
+    dialog.btnDefault->click();
+    EXPECT_FALSE(dialog.FUpdateMode->isChecked());
+    return QDialog::Accepted;
+  }));
+  EXPECT_FALSE(S().UpdateMode);
+}
+
 TEST_F(DlgConfig, ReopensOnTheLastPageClosedWithOK) {
   ASSERT_TRUE(Run([](TDlgConfig &dialog) {
     EXPECT_EQ(dialog.pgcMain->currentWidget(), dialog.tbsSystem);
@@ -650,6 +663,7 @@ TEST_F(DlgConfig, CaptionsOfThePages) {
                            "FCueDialect",
                            "FCueCodePage",
                            "FParallelTracks",
+                           "FUpdateMode",
                            "FCRCType",
                            "FLamePath",
                            "FCompressType",

@@ -1,0 +1,87 @@
+// Update mode of one sheet's run: the plan per track, the record of a new file, the counts.
+#include "engine/updatemode.h"
+
+#include "crc/crc32.h"
+#include "cuesheet/cuesheet.h"
+#include "cuesheet/trackaudio.h"
+#include "engine/encodercmd.h"
+#include "engine/pcmdigest.h"
+#include "engine/runsettings.h"
+#include "engine/trackinput.h"
+#include "engine/trackoutput.h"
+#include "id3/id3tag.h"
+#include "update/recordwriter.h"
+#include "update/updatecounts.h"
+
+#include <exception>
+
+TSheetUpdate::TSheetUpdate(const TCueSheet &sheet, TWaveStreamManager &manager)
+    : sheet_(sheet), manager_(manager) {}
+
+TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString &options,
+                               const TID3Tag *tag) const {
+  TUpdatePlan plan;
+  const TTrackAudio audio = TrackAudio(sheet_, index);
+  TUpdateWanted wanted;
+  wanted.SettingsDigest = UpdateSettingsDigest(options, tag ? ID3TagBytes(*tag) : QByteArray());
+  for (const TAudioSegment &segment : audio) {
+    const std::optional<TUpdateSource> source =
+        CurrentUpdateSource(segment.FileName, segment.FirstFrame, segment.FrameCount);
+    if (!source) {
+      wanted.Sources.clear();
+      break;
+    }
+    wanted.Sources.push_back(*source);
+  }
+  plan.Record.SettingsDigest = wanted.SettingsDigest;
+  plan.Record.Sources = wanted.Sources;
+
+  const TExistingMP3 existing = ReadExistingMP3(mp3Path);
+  plan.Verdict = DecideUpdate(existing, wanted);
+  if (plan.Verdict == TUpdateVerdict::KeepUnchanged) {
+    plan.Record = existing.Record;
+    return plan;
+  }
+  if (plan.Verdict != TUpdateVerdict::CheckAudio) {
+    return plan;
+  }
+  // The sources changed: the digest decides whether the audio did.
+  TPcmDigestSink digest;
+  try {
+    TTrackInput input(manager_, audio);
+    ReadTrackPcm(input, digest, nullptr);
+  } catch (const std::exception &) {
+    // Unreadable audio: the encoder's run says why; the digest stays empty and the track is made.
+  }
+  plan.Verdict = DecideUpdate(existing, wanted, digest.Result());
+  return plan;
+}
+
+TUpdatePlan TSheetUpdate::PlanTrack(const TRunSettings &settings, int index,
+                                    const QString &mp3Path, const TACCList *accList,
+                                    const TSimpleID3TagList *id3TagList) const {
+  const TCueTrack &track = sheet_.Items(index);
+  const QString options =
+      ChooseEncoderOptions(settings, sheet_, track, accList, [](int, const QString &) {});
+  const std::unique_ptr<TID3Tag> tag =
+      settings.UseTagInfo ? MakeTrackID3Tag(settings, id3TagList, sheet_, track) : nullptr;
+  return Plan(index, mp3Path, options, tag.get());
+}
+
+bool TSheetUpdate::AddRecord(TID3Tag &tag, const TUpdatePlan &plan, const QByteArray &pcmDigest,
+                             const QString &encodedPath) {
+  if (pcmDigest.isEmpty()) {
+    return false;
+  }
+  TUpdateRecord record = plan.Record;
+  record.PcmDigest = pcmDigest;
+  if (!MeasureEncodedAudio(encodedPath, record)) {
+    return false;
+  }
+  AddUpdateRecordFrame(tag, record);
+  return true;
+}
+
+QString TSheetUpdate::CountsLine() const {
+  return UpdateCountsLine({kept_.load(), made_.load(), replaced_.load()});
+}

@@ -1,0 +1,293 @@
+// Update mode through quarrow-cli, the real encoder and real files: a second run over a converted
+// folder starts no encoder and changes no byte; an album added, one track's audio changed or the
+// encoder options changed make exactly what they must, in place; a run killed in the middle is
+// finished by the next one, byte for byte as a clean run; files the program did not make are left
+// alone; a default run writes no record.
+#include "messages/format.h"
+#include "messages/str.h"
+#include "testwav.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSnapshot {
+  QMap<QString, QByteArray> Bytes;
+  QMap<QString, qint64> Times;
+  bool operator==(const TSnapshot &) const = default;
+};
+
+class UpdateTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    in_ = root_.filePath("in");
+    out_ = root_.filePath("out");
+    QDir().mkpath(in_);
+    QDir().mkpath(out_);
+    ini_ = root_.filePath("settings.ini");
+    testsupport::WriteFileBytes(ini_, QByteArray());
+    // The encoder behind a wrapper that counts its starts.
+    calls_ = root_.filePath("calls");
+    lame_ = root_.filePath("lame");
+    testsupport::WriteFileBytes(
+        lame_, ("#!/bin/sh\necho x >> '" + calls_ + "'\nexec /usr/bin/lame \"$@\"\n").toUtf8());
+    QFile::setPermissions(lame_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  // An album of tracks tracks of seconds seconds each.
+  void MakeAlbum(const QString &dir, int tracks = 2, int seconds = 1) {
+    QByteArray cue = "PERFORMER \"架空の楽団\"\nTITLE \"見本\"\nFILE \"a.wav\" WAVE\n";
+    for (int t = 1; t <= tracks; ++t) {
+      const int start = (t - 1) * seconds;
+      cue += QStringLiteral("  TRACK %1 AUDIO\n    TITLE \"曲%2\"\n    INDEX 01 %3:%4:00\n")
+                 .arg(t, 2, 10, QChar(u'0'))
+                 .arg(t)
+                 .arg(start / 60, 2, 10, QChar(u'0'))
+                 .arg(start % 60, 2, 10, QChar(u'0'))
+                 .toUtf8();
+    }
+    ASSERT_TRUE(testsupport::WriteFileBytes(in_ + u'/' + dir + "/a.cue", cue));
+    ASSERT_TRUE(testsupport::WriteTestWav(in_ + u'/' + dir + "/a.wav",
+                                          static_cast<std::uint64_t>(tracks) * seconds * 44100));
+  }
+
+  int Run(QStringList extra, QString *out = nullptr, const QString &outHome = QString()) {
+    QProcess p;
+    p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
+            QStringList{"--ini", ini_, "--output-home", outHome.isEmpty() ? out_ : outHome, "--dir",
+                        in_, "--lame", lame_}
+                << extra);
+    EXPECT_TRUE(p.waitForFinished(300000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    if (out) {
+      *out = text;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+
+  int Calls() const {
+    QFile f(calls_);
+    return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : 0;
+  }
+  void ResetCalls() { QFile::remove(calls_); }
+
+  // Every file under dir, its bytes and modification time.
+  static TSnapshot Snapshot(const QString &dir) {
+    TSnapshot s;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      QFile f(path);
+      EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+      const QString key = QDir(dir).relativeFilePath(path);
+      s.Bytes.insert(key, f.readAll());
+      s.Times.insert(key, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    }
+    return s;
+  }
+
+  static int Count(const QString &text, const QString &what) {
+    return static_cast<int>(text.count(what));
+  }
+
+  QTemporaryDir root_;
+  QString in_, out_, ini_, calls_, lame_;
+};
+
+QString Counts(int kept, int made, int replaced) {
+  return str::Format(str::_log_ddd_UpdateCounts, {kept, made, replaced});
+}
+
+} // namespace
+
+TEST_F(UpdateTest, SecondRunStartsNoEncoderAndChangesNoByte) {
+  MakeAlbum("album");
+  QString out;
+  ASSERT_EQ(Run({"--update"}, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 2);
+  EXPECT_TRUE(out.contains(Counts(0, 2, 0))) << out.toStdString();
+  const TSnapshot before = Snapshot(out_);
+  ASSERT_EQ(before.Bytes.size(), 2);
+  for (const QByteArray &bytes : before.Bytes) {
+    EXPECT_TRUE(bytes.contains(QByteArray("PRIV")));
+    EXPECT_TRUE(bytes.contains(QByteArray("quarrow/update-record")));
+  }
+
+  ResetCalls();
+  ASSERT_EQ(Run({"--update"}, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 0);
+  EXPECT_TRUE(Snapshot(out_) == before);
+  EXPECT_EQ(Count(out, str::_log_UpdateSkip), 2) << out.toStdString();
+  EXPECT_TRUE(out.contains(Counts(2, 0, 0)));
+  EXPECT_TRUE(out.contains(str::Format(str::_fmt_ddd_CliUpdateCounts, {2, 0, 0})));
+  EXPECT_FALSE(QFileInfo::exists(out_ + "/album(1)"));
+
+  // The dry run says the same and does nothing.
+  ASSERT_EQ(Run({"--update", "--dry-run"}, &out), 0) << out.toStdString();
+  EXPECT_EQ(Count(out, str::_log_UpdateSkip), 2);
+  EXPECT_TRUE(out.contains(str::Format(str::_fmt_d_CliPlannedKeep, {2})));
+  EXPECT_EQ(Calls(), 0);
+  EXPECT_TRUE(Snapshot(out_) == before);
+}
+
+TEST_F(UpdateTest, OnlyTheAlbumAddedIsConverted) {
+  MakeAlbum("album");
+  ASSERT_EQ(Run({"--update"}), 0);
+  const TSnapshot first = Snapshot(out_ + "/album");
+  MakeAlbum("album2", 3);
+  ResetCalls();
+  QString out;
+  ASSERT_EQ(Run({"--update"}, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 3);
+  EXPECT_TRUE(Snapshot(out_ + "/album") == first);
+  EXPECT_EQ(QDir(out_ + "/album2").entryList(QDir::Files).size(), 3);
+  EXPECT_TRUE(out.contains(Counts(2, 0, 0)));
+  EXPECT_TRUE(out.contains(Counts(0, 3, 0)));
+  EXPECT_TRUE(out.contains(str::Format(str::_fmt_ddd_UpdateTotals, {2, 3, 0})));
+}
+
+// Track 2's audio changes in the image (and the image's time with it): track 1 is kept on its
+// PCM, track 2 is made again, over its old file.
+TEST_F(UpdateTest, OnlyTheTrackWhoseAudioChangedIsMadeAgain) {
+  MakeAlbum("album", 3);
+  ASSERT_EQ(Run({"--update"}), 0);
+  const TSnapshot first = Snapshot(out_ + "/album");
+  const QString wav = in_ + "/album/a.wav";
+  QFile f(wav);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(44 + 44100 * 4 + 1000 * 4));
+  f.write(QByteArray(400, '\x11'));
+  ASSERT_TRUE(f.flush());
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                            QFileDevice::FileModificationTime));
+  f.close();
+  ResetCalls();
+  QString out;
+  ASSERT_EQ(Run({"--update"}, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 1);
+  const TSnapshot second = Snapshot(out_ + "/album");
+  ASSERT_EQ(second.Bytes.keys(), first.Bytes.keys());
+  const QStringList names = first.Bytes.keys();
+  EXPECT_EQ(second.Bytes[names[0]], first.Bytes[names[0]]);
+  EXPECT_EQ(second.Times[names[0]], first.Times[names[0]]);
+  EXPECT_NE(second.Bytes[names[1]], first.Bytes[names[1]]);
+  EXPECT_EQ(second.Bytes[names[2]], first.Bytes[names[2]]);
+  EXPECT_TRUE(out.contains(Counts(2, 0, 1))) << out.toStdString();
+  EXPECT_TRUE(
+      out.contains(str::Format(str::_log_s_UpdateReplace, {str::_txt_UpdateMakeOtherAudio})));
+}
+
+TEST_F(UpdateTest, OtherEncoderOptionsRemakeEveryTrackInPlace) {
+  MakeAlbum("album");
+  ASSERT_EQ(Run({"--update"}), 0);
+  const TSnapshot first = Snapshot(out_);
+  testsupport::WriteFileBytes(ini_, "[Lame]\nVBRLevel=6\n");
+  ResetCalls();
+  QString out;
+  ASSERT_EQ(Run({"--update"}, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 2);
+  const TSnapshot second = Snapshot(out_);
+  EXPECT_EQ(second.Bytes.keys(), first.Bytes.keys()); // no album(1), no second copy
+  for (const QString &name : first.Bytes.keys()) {
+    EXPECT_NE(second.Bytes[name], first.Bytes[name]) << name.toStdString();
+  }
+  EXPECT_TRUE(out.contains(Counts(0, 0, 2))) << out.toStdString();
+  EXPECT_EQ(Count(out, str::Format(str::_log_s_UpdateReplace, {str::_txt_UpdateMakeOtherSettings})),
+            2);
+  // And the next run keeps them.
+  ResetCalls();
+  ASSERT_EQ(Run({"--update"}, &out), 0);
+  EXPECT_EQ(Calls(), 0);
+}
+
+// Files the program did not make stay as they are; a file of someone else under a track's name
+// is the track's, and is replaced by the atomic rename.
+TEST_F(UpdateTest, ForeignFilesAreLeftAlone) {
+  MakeAlbum("album");
+  ASSERT_EQ(Run({"--update"}), 0);
+  testsupport::WriteFileBytes(out_ + "/album/notes.txt", "mine");
+  testsupport::WriteFileBytes(out_ + "/album/99 bonus.mp3", QByteArray(5000, '\x33'));
+  const QString track1 = out_ + "/album/01 曲1.mp3";
+  ASSERT_TRUE(QFileInfo::exists(track1));
+  testsupport::WriteFileBytes(track1, QByteArray(5000, '\x44'));
+  const TSnapshot before = Snapshot(out_);
+  ResetCalls();
+  QString out;
+  ASSERT_EQ(Run({"--update"}, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 1);
+  const TSnapshot after = Snapshot(out_);
+  for (const char *name : {"album/notes.txt", "album/99 bonus.mp3", "album/02 曲2.mp3"}) {
+    EXPECT_EQ(after.Bytes[name], before.Bytes[name]) << name;
+    EXPECT_EQ(after.Times[name], before.Times[name]) << name;
+  }
+  EXPECT_TRUE(after.Bytes["album/01 曲1.mp3"].startsWith("ID3"));
+  EXPECT_TRUE(out.contains(str::Format(str::_log_s_UpdateReplace, {str::_txt_UpdateMakeNotOurs})));
+  EXPECT_EQ(after.Bytes.size(), 4);
+}
+
+// A run killed in the middle, started again in update mode, ends with every track present and
+// byte for byte what a clean update run makes.
+TEST_F(UpdateTest, KilledRunIsFinishedByTheNextOne) {
+  MakeAlbum("album", 5, 4);
+  const QString clean = root_.filePath("clean");
+  QDir().mkpath(clean);
+  ASSERT_EQ(Run({"--update", "--jobs", "1"}, nullptr, clean), 0);
+  const TSnapshot expected = Snapshot(clean);
+  ASSERT_EQ(expected.Bytes.size(), 5);
+
+  QProcess p;
+  p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
+          {"--ini", ini_, "--output-home", out_, "--dir", in_, "--lame", lame_, "--update",
+           "--jobs", "1"});
+  ASSERT_TRUE(p.waitForStarted());
+  QByteArray printed;
+  const QByteArray marker = str::Format(str::_log_s_MP3FileName, {"03 曲3.mp3"}).toUtf8();
+  while (!printed.contains(marker) && p.waitForReadyRead(120000)) {
+    printed += p.readAllStandardOutput();
+  }
+  ASSERT_TRUE(printed.contains(marker));
+  kill(static_cast<pid_t>(p.processId()), SIGKILL);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const TSnapshot cut = Snapshot(out_);
+  EXPECT_LT(cut.Bytes.size(), 5 + 2); // at most a temporary file beside the finished ones
+  for (auto it = cut.Bytes.begin(); it != cut.Bytes.end(); ++it) {
+    if (expected.Bytes.contains(it.key())) {
+      EXPECT_EQ(it.value(), expected.Bytes[it.key()]) << it.key().toStdString();
+    }
+  }
+
+  QString out;
+  ASSERT_EQ(Run({"--update", "--jobs", "1"}, &out), 0) << out.toStdString();
+  const TSnapshot finished = Snapshot(out_);
+  for (auto it = expected.Bytes.begin(); it != expected.Bytes.end(); ++it) {
+    ASSERT_TRUE(finished.Bytes.contains(it.key())) << it.key().toStdString();
+    EXPECT_EQ(finished.Bytes[it.key()], it.value()) << it.key().toStdString();
+  }
+  EXPECT_GE(Count(out, str::_log_UpdateSkip), 2) << out.toStdString();
+}
+
+// Without update mode the tags are as they always were: no record in them.
+TEST_F(UpdateTest, DefaultRunWritesNoRecord) {
+  MakeAlbum("album");
+  ASSERT_EQ(Run({}), 0);
+  const TSnapshot s = Snapshot(out_);
+  ASSERT_EQ(s.Bytes.size(), 2);
+  for (const QByteArray &bytes : s.Bytes) {
+    EXPECT_FALSE(bytes.contains(QByteArray("quarrow/update-record")));
+  }
+  // An update run then makes each track once more, over the file in place.
+  QString out;
+  ASSERT_EQ(Run({"--update"}, &out), 0);
+  EXPECT_TRUE(out.contains(Counts(0, 0, 2))) << out.toStdString();
+  EXPECT_EQ(Snapshot(out_).Bytes.keys(), s.Bytes.keys());
+}
