@@ -11,6 +11,7 @@
 #include "cuesheet/trackaudio.h"
 #include "engine/batchsetup.h"
 #include "engine/encodercmd.h"
+#include "engine/sheetcover.h"
 #include "engine/trackinput.h"
 #include "engine/runsettings.h"
 #include "engine/trackoutput.h"
@@ -130,6 +131,23 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     } catch (const TError &e) {
       log(0, 0, e.Message);
     }
+    // The cover picture and ReplayGain, as the run logs them under the sheet's node.
+    const TCoverChoice cover = tagging ? FindSheetCover(sheet, settings.Cover) : TCoverChoice();
+    int replayGain = 0;
+    bool copyCover = false;
+    if (tagging) {
+      for (const QString &line : CoverLogLines(cover)) {
+        log(0, 0, line);
+      }
+      replayGain = static_cast<int>(settings.ReplayGain);
+      copyCover = settings.CopyCoverArt;
+    }
+    if (copyCover && !cover.Picture.IsNull()) {
+      log(0, 0, CopyCoverPicture(cover, outDir, true));
+    }
+    if (!ReplayGainPlanLine(replayGain).isEmpty()) {
+      log(0, 0, ReplayGainPlanLine(replayGain));
+    }
     const std::unique_ptr<TSimpleID3TagList> id3TagList = ReadBatchID3TagList();
     const std::unique_ptr<TACCList> accList = ReadBatchACCList();
     const TSheetUpdate sheetUpdate(sheet, manager_);
@@ -145,7 +163,8 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
       if (update) {
         const TUpdatePlan plan =
-            sheetUpdate.PlanTrack(settings, i, mp3Path, accList.get(), id3TagList.get());
+            sheetUpdate.PlanTrack(settings, i, mp3Path, accList.get(), id3TagList.get(),
+                                  SheetUpdateExtras(settings, cover));
         if (IsKeep(plan.Verdict)) {
           const TLogHandle skip = log(n, 0, str::_log_UpdateSkip);
           receiver_.AddLogDetail(skip, UpdateReasonText(plan.Verdict));
@@ -167,6 +186,7 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       log(n, 0, str::Format(str::_log_s_CliCommandLine, {*commandLine}));
       if (tagging) {
         const std::unique_ptr<TID3Tag> tag = MakeTrackID3Tag(settings, id3TagList.get(), sheet, track);
+        AddCoverFrame(*tag, cover);
         if (tag->Count() > 0) {
           TLogHandle tagLine = log(n, 0, str::Format(str::_log_d_CreateID3Tag, {tag->Count()}));
           for (int f = 0; f < tag->Count(); ++f) {

@@ -5,6 +5,8 @@
 #include "messages/str.h"
 #include "platform/textfile.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Sets target to value unless an earlier option of the kind was given.
@@ -21,6 +23,18 @@ bool StoreLetter(const QString &text, QChar &letter) {
     return true;
   }
   return false;
+}
+
+// The index of text among choices, compared without regard to case; -1 when it is none of them.
+int ChoiceIndex(const QString &text, std::initializer_list<const char *> choices) {
+  int index = 0;
+  for (const char *choice : choices) {
+    if (text.compare(QLatin1String(choice), Qt::CaseInsensitive) == 0) {
+      return index;
+    }
+    ++index;
+  }
+  return -1;
 }
 
 } // namespace
@@ -154,6 +168,44 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       }
       if (options.TrackCheck < 0) {
         options.TrackCheck = value == QLatin1String("on") ? 1 : 0;
+      }
+    } else if (name == QLatin1String("--cover") || name == QLatin1String("--copy-cover")) {
+      if (!takeValue()) {
+        return false;
+      }
+      const int on = ChoiceIndex(value, {"off", "on"});
+      if (on < 0) {
+        error = str::Format(str::_msg_ss_CliBadOnOff, {name, value});
+        return false;
+      }
+      int &field = name == QLatin1String("--cover") ? options.Cover : options.CopyCover;
+      if (field < 0) {
+        field = on;
+      }
+    } else if (name == QLatin1String("--cover-size")) {
+      if (!takeValue()) {
+        return false;
+      }
+      bool number = false;
+      const int size = value.toInt(&number);
+      if (!number || size < 0 || size > 10000) {
+        error = str::Format(str::_msg_s_CliBadCoverSize, {value});
+        return false;
+      }
+      if (options.CoverSize < 0) {
+        options.CoverSize = size;
+      }
+    } else if (name == QLatin1String("--replaygain")) {
+      if (!takeValue()) {
+        return false;
+      }
+      const int mode = ChoiceIndex(value, {"off", "track", "album"});
+      if (mode < 0) {
+        error = str::Format(str::_msg_s_CliBadReplayGain, {value});
+        return false;
+      }
+      if (options.ReplayGain < 0) {
+        options.ReplayGain = mode;
       }
     } else {
       error = str::Format(str::_msg_s_CliUnknownOption, {arg});

@@ -19,6 +19,11 @@ struct TCliOptions {
   int Jobs = -1;         // --jobs N: ParallelTracks for this run; -1 when not given
   int TrackCheck = -1;   // --track-check on|off: CheckTrackCRC for this run; -1 when not given
   bool Update = false;   // --update: UpdateMode for this run
+  // The cover picture and ReplayGain for this run; -1 when not given.
+  int Cover = -1;      // --cover on|off: UseCoverArt
+  int CoverSize = -1;  // --cover-size N: CoverMaxSide, 0..10000
+  int CopyCover = -1;  // --copy-cover on|off: CopyCoverArt
+  int ReplayGain = -1; // --replaygain off|track|album: ReplayGain 0, 1, 2
   bool Help = false;
   bool DryRun = false;                             // --dry-run
   TCliVerbosity Verbosity = TCliVerbosity::Normal; // --quiet, --verbose
@@ -26,6 +31,7 @@ struct TCliOptions {
 
 // Parses the arguments after the program name. Only the first of each kind counts, as in the
 // main window. False with error set to the message for an unknown option, a missing value, a
-// bad store letter, a code page no converter knows or a --jobs value that is not a whole number
-// from 0 to 99, or a --track-check value other than on or off.
+// bad store letter, a code page no converter knows, a --jobs value that is not a whole number
+// from 0 to 99, a --track-check value other than on or off, or a cover or ReplayGain value
+// outside its choices.
 bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &error);

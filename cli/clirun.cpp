@@ -58,6 +58,18 @@ bool TCliRun::LoadSettings() {
   if (options_.Update) {
     settings.UpdateMode = true;
   }
+  if (options_.Cover >= 0) {
+    settings.UseCoverArt = options_.Cover != 0;
+  }
+  if (options_.CoverSize >= 0) {
+    settings.CoverMaxSide = options_.CoverSize;
+  }
+  if (options_.CopyCover >= 0) {
+    settings.CopyCoverArt = options_.CopyCover != 0;
+  }
+  if (options_.ReplayGain >= 0) {
+    settings.ReplayGain = options_.ReplayGain;
+  }
   return true;
 }
 

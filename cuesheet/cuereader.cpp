@@ -229,6 +229,9 @@ int TCueReader::ReadAlbum() {
         StoreValue(sheet_.AlbumValues, sheet_.AlbumMacros, 0, t[1], QStringLiteral("REM ") + t[1],
                    t[2], *e, i);
       } else {
+        // REM COVER "file": the album's cover picture; the first such line counts.
+        if (t.size() == 3 && is(t[1], "COVER") && sheet_.CoverFileName.isEmpty())
+          sheet_.CoverFileName = t[2];
         DispatchExtensionLine(sheet_, text, t[1], nullptr, i);
       }
     } else if (is(t[0], "FILE")) {

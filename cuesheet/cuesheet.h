@@ -115,6 +115,9 @@ public:
   QString CueFileName;
   // The first audio file; AudioFiles holds every one, in the order of the FILE lines.
   QString AudioFileName;
+  // The picture an album-level REM COVER line names, as written (relative to the cue sheet's
+  // folder, or a full path); empty without one.
+  QString CoverFileName;
   std::vector<TCueAudioFile> AudioFiles;
   // The format of the audio files (all alike), known once the sheet has been read.
   WaveStreamFormat Format{};

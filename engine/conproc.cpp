@@ -10,12 +10,15 @@
 #include "engine/reportorder.h"
 #include "engine/runcrc.h"
 #include "engine/runsettings.h"
+#include "engine/sheetcover.h"
+#include "engine/sheetgain.h"
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "engine/trackslots.h"
 #include "engine/trackverify.h"
 #include "engine/updatemode.h"
 #include "id3/id3tag.h"
+#include "loudness/loudnessmeter.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -104,6 +107,7 @@ void CopyProcess::Execute() {
       // A log that cannot be read only leaves the tracks unchecked.
       Log(0, 0, e.Message);
     }
+    PrepareSheetExtras();
     RunTracks();
     LogUpdateCounts();
     CheckCRC();
@@ -134,6 +138,85 @@ void CopyProcess::Execute() {
   tempDir_.reset();
 }
 
+void CopyProcess::PrepareSheetExtras() {
+  // Tags carry the cover and the loudness; without tags there is nowhere to put them.
+  const bool tagging = settings_.UseTagInfo;
+  if (tagging) {
+    cover_ = FindSheetCover(*CueSheet, settings_.Cover);
+    for (const QString &line : CoverLogLines(cover_)) {
+      Log(0, 0, line);
+    }
+    if (settings_.CopyCoverArt && !cover_.Picture.IsNull()) {
+      Log(0, 0, CopyCoverPicture(cover_, TargetDir));
+    }
+  }
+  TReplayGainSettings gain;
+  if (tagging) {
+    gain.Mode = settings_.ReplayGain;
+    gain.TruePeak = settings_.ReplayGainTruePeak;
+  }
+  gain_ = std::make_unique<TSheetGain>(CueSheet->Count(), gain);
+}
+
+namespace {
+// Hands a track's PCM on to a meter that the sheet keeps (for the album) beyond the track's job.
+class TForwardSink final : public TTrackPcmSink {
+public:
+  explicit TForwardSink(TTrackPcmSink &target) : target_(target) {}
+  void Begin(const WaveStreamFormat &format, std::uint64_t frameCount) override {
+    target_.Begin(format, frameCount);
+  }
+  void Block(const char *bytes, std::size_t count) override { target_.Block(bytes, count); }
+  void End() override { target_.End(); }
+
+private:
+  TTrackPcmSink &target_;
+};
+} // namespace
+
+void CopyProcess::EndAlbumGain() {
+  if (!gain_->WaitsForAlbum()) {
+    return;
+  }
+  const auto encoded = [](const TWorker &worker) {
+    return worker.Job->Outcome() == TTrackJob::TOutcome::Encoded;
+  };
+  const bool anyToMake = std::any_of(workers_.begin(), workers_.end(), encoded);
+  if (update_ && !anyToMake) {
+    // Every file was kept (or none could be made): there is no file to put the album's values in.
+    return;
+  }
+  // A track whose file waits has everything measured, and a track kept in update mode is
+  // measured now from its audio; any other outcome, or a track that never started, leaves the
+  // album's values out.
+  for (const TWorker &worker : workers_) {
+    const int index = worker.Job->Index();
+    bool measured = encoded(worker);
+    if (worker.Job->Outcome() == TTrackJob::TOutcome::Kept && anyToMake && !Cancel.IsBroken()) {
+      measured = MeasureKeptTrack(index);
+    }
+    gain_->TrackEnded(index, measured);
+  }
+  if (Cancel.IsBroken()) {
+    gain_->Break();
+  }
+  Log(0, 0, gain_->AlbumLogLine());
+}
+
+bool CopyProcess::MeasureKeptTrack(int index) {
+  TLoudnessMeter *meter = gain_->Meter(index);
+  if (meter == nullptr) {
+    return false;
+  }
+  try {
+    TTrackInput input(*WaveStreamManager, TrackAudio(*CueSheet, index));
+    return ReadTrackPcm(input, *meter, nullptr);
+  } catch (const std::exception &) {
+    // Unreadable audio: the album's values are left out, and the line says for which track.
+    return false;
+  }
+}
+
 void CopyProcess::RunTracks() {
   const int trackCount = CueSheet->Count();
   jobContext_.Settings = &settings_;
@@ -148,6 +231,9 @@ void CopyProcess::RunTracks() {
   jobContext_.Reports = this;
   jobContext_.Crc = Crc.get();
   jobContext_.Faults = faults_;
+  jobContext_.AddTagFrames = [this](int index, TID3Tag &tag, const QString &encodedPath) {
+    AddTrackFrames(index, tag, encodedPath);
+  };
   if (Verify) {
     jobContext_.TrackCrc = [this](int index) {
       return Verify->Feed(index, Crc ? &Crc->Part(index) : nullptr);
@@ -182,6 +268,11 @@ void CopyProcess::RunTracks() {
       digests_[static_cast<std::size_t>(i)] = digest.get();
       job->AddSink(std::move(digest));
     }
+    if (TTrackPcmSink *meter = gain_->Meter(i)) {
+      job->AddSink(std::make_unique<TForwardSink>(*meter));
+    }
+    // With the album's values on, every final file waits until all tracks have ended.
+    job->SetDeferFinal(gain_->WaitsForAlbum());
     if (job->Begin()) {
       StartJob(std::move(job));
     } else {
@@ -195,6 +286,7 @@ void CopyProcess::RunTracks() {
       worker.Thread->wait();
     }
   }
+  EndAlbumGain();
   // The final files that waited for the whole sheet, in track order.
   for (TWorker &worker : workers_) {
     if (worker.Job->Outcome() == TTrackJob::TOutcome::Encoded) {
@@ -244,19 +336,33 @@ void CopyProcess::SetUpUpdate() {
     return KeepFile(index, mp3Path);
   };
   jobContext_.RecordTag = true;
-  jobContext_.AddTagFrames = [this](int index, TID3Tag &tag, const QString &encodedPath) {
+}
+
+void CopyProcess::AddTrackFrames(int index, TID3Tag &tag, const QString &encodedPath) {
+  // The settings' tag carries the loudness and the cover; a tag made only for the record does not.
+  if (settings_.UseTagInfo) {
+    const QString noGain = gain_->AddFrames(tag, index);
+    if (!noGain.isEmpty()) {
+      Log(index + 1, 0, str::Format(str::_log_s_NoTrackGain, {noGain}));
+    }
+    AddCoverFrame(tag, cover_);
+  }
+  if (update_) {
     const TUpdatePlan *plan = updatePlans_[static_cast<std::size_t>(index)].get();
     const TPcmDigestSink *digest = digests_[static_cast<std::size_t>(index)];
     if (plan != nullptr && digest != nullptr) {
       TSheetUpdate::AddRecord(tag, *plan, digest->Result(), encodedPath);
     }
-  };
+  }
 }
 
 bool CopyProcess::KeepFile(int index, const QString &mp3Path) {
   const int n = index + 1;
-  auto plan = std::make_unique<TUpdatePlan>(
-      update_->PlanTrack(settings_, index, mp3Path, ACCList, ID3TagList));
+  // The file must also carry this run's cover and ReplayGain setting. With the album's values,
+  // any change of the audio file re-makes the track: the album's loudness may have moved even
+  // where this track's PCM did not.
+  auto plan = std::make_unique<TUpdatePlan>(update_->PlanTrack(
+      settings_, index, mp3Path, ACCList, ID3TagList, SheetUpdateExtras(settings_, cover_)));
   const QString reason = UpdateReasonText(plan->Verdict);
   if (!IsKeep(plan->Verdict)) {
     Log(n, 0,

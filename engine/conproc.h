@@ -7,6 +7,7 @@
 // after this one.
 #pragma once
 
+#include "cover/coverfind.h"
 #include "engine/canceltoken.h"
 #include "engine/notify.h"
 #include "engine/trackjob.h"
@@ -32,6 +33,7 @@ class TOutputNames;
 class TReportOrder;
 class TPcmDigestSink;
 class TRunCrc;
+class TSheetGain;
 class TSheetUpdate;
 class TSimpleID3TagList;
 class TTrackSlots;
@@ -81,6 +83,12 @@ private:
   void StartJob(std::shared_ptr<TTrackJob> job);
   // The end of a job on its thread: its lane closed unless its final file waits, its place free.
   void EndJob(TTrackJob &job);
+  // Finds and logs the sheet's cover picture (and copies it when asked) and makes its ReplayGain
+  // state, before the first track.
+  void PrepareSheetExtras();
+  // Once every job has ended, before the final files that waited are made: the album's loudness
+  // from the tracks made (or why it is left out), logged on the sheet's node.
+  void EndAlbumGain();
   void CheckCRC();
   // What a track's frames go through as they are read: its part of the image's CRC and its
   // checksums for the check against the rip log; null when neither is kept.
@@ -95,6 +103,12 @@ private:
   // Update mode: whether the file under mp3Path stays for the track at index (said in the log);
   // else the plan to make it is kept for the record.
   bool KeepFile(int index, const QString &mp3Path);
+  // The frames the sheet adds to a track's tag when its final file is made from the encoder's
+  // output at encodedPath: loudness, cover, and in update mode the record.
+  void AddTrackFrames(int index, TID3Tag &tag, const QString &encodedPath);
+  // Album values in update mode: the loudness of a kept track, read from its audio; false when
+  // the audio cannot be read to the end.
+  bool MeasureKeptTrack(int index);
   // Update mode: counts what the jobs did and logs the counts line.
   void LogUpdateCounts();
 
@@ -159,6 +173,9 @@ private:
     std::unique_ptr<QThread> Thread; // null when it could not start
   };
   std::vector<TWorker> workers_;
+  // The sheet's cover picture (found once, before the first track) and its ReplayGain state.
+  TCoverChoice cover_;
+  std::unique_ptr<TSheetGain> gain_;
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
   std::unique_ptr<TRunTempDir> tempDir_;

@@ -3,6 +3,8 @@
 
 #include "settings/settings.h"
 
+#include <algorithm>
+
 QString TRunSettings::OptionsForLevel(int level) const {
   if (level < 1 || level > LevelOptions.size()) {
     return QString();
@@ -35,6 +37,12 @@ TRunSettings ReadRunSettings(TSettings &s) {
   r.Tag.TagTermNull = s.TagTermNull;
   r.Tag.TagPadSize = s.TagPadSize;
   r.TagBuild.TagNoEmptyTag = s.TagNoEmptyTag;
+  r.Cover.UseCoverArt = s.UseCoverArt;
+  r.Cover.CoverMaxSide = std::max(0, s.CoverMaxSide);
+  r.Cover.CoverFileNames = SplitCoverFileNames(s.CoverFileNames);
+  r.CopyCoverArt = s.CopyCoverArt;
+  r.ReplayGain = static_cast<TReplayGainMode>(std::clamp(s.ReplayGain, 0, 2));
+  r.ReplayGainTruePeak = s.ReplayGainTruePeak;
   r.FileNames = {s.OutputFileName, s.CharMap, s.AddSuffixOnExistFile};
   r.DirNames = {s.OutputMP3DirSelection, s.OutputMP3DirName, s.MP3DirNameReplace,
                 s.DirNameReplaceInfo};

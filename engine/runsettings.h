@@ -3,7 +3,9 @@
 // thread goes through the settings lock, and nothing a run reads changes under it.
 #pragma once
 
+#include "cover/coverfind.h"
 #include "id3/tagsettings.h"
+#include "loudness/replaygain.h"
 #include "naming/filename.h"
 #include "naming/outputdir.h"
 #include "naming/buildid3tag.h"
@@ -32,6 +34,10 @@ struct TRunSettings {
   bool UseTagInfo = false;
   TID3TagSettings Tag;
   TID3TagBuildSettings TagBuild;
+  TCoverSettings Cover; // UseCoverArt, CoverMaxSide, CoverFileNames
+  bool CopyCoverArt = false;
+  TReplayGainMode ReplayGain = TReplayGainMode::Off;
+  bool ReplayGainTruePeak = false;
   // [Output]
   TFileNameSettings FileNames;
   TDirNameSettings DirNames;

@@ -5,6 +5,8 @@
 
 #include "cuesheet/cuesheet.h"
 #include "id3/id3tag.h"
+#include "engine/sheetcover.h"
+#include "id3/tagname.h"
 #include "id3/tagsettings.h"
 #include "macros/quoting.h"
 #include "messages/format.h"
@@ -30,6 +32,10 @@ std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TRunSettings &settings,
 }
 
 QString ID3TagFrameLogLine(const TID3TagInfo &frame) {
+  if (frame.Type == ftPicture) {
+    return str::Format(str::_log_css_TagInfo,
+                       {QChar(u' '), frame.ID, PictureFrameLogText(frame.MimeType, frame.Picture.size())});
+  }
   QString name = frame.ID;
   if (!frame.Description.isEmpty()) {
     name += u'.' + frame.Description;

@@ -7,6 +7,7 @@
 #include "engine/encodercmd.h"
 #include "engine/pcmdigest.h"
 #include "engine/runsettings.h"
+#include "engine/sheetcover.h"
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "id3/id3tag.h"
@@ -18,8 +19,24 @@
 TSheetUpdate::TSheetUpdate(const TCueSheet &sheet, TWaveStreamManager &manager)
     : sheet_(sheet), manager_(manager) {}
 
+TUpdateExtras SheetUpdateExtras(const TRunSettings &settings, const TCoverChoice &cover) {
+  TUpdateExtras extras;
+  // Without the settings' tag there is neither cover nor loudness in the file.
+  if (!settings.UseTagInfo) {
+    return extras;
+  }
+  extras.AddFrames = [&cover](TID3Tag &tag) { AddCoverFrame(tag, cover); };
+  if (settings.ReplayGain != TReplayGainMode::Off) {
+    extras.Settings = QStringLiteral(" replaygain=%1%2")
+                          .arg(static_cast<int>(settings.ReplayGain))
+                          .arg(settings.ReplayGainTruePeak ? QStringLiteral(" truepeak") : QString());
+  }
+  extras.AudioMayDecide = settings.ReplayGain != TReplayGainMode::Album;
+  return extras;
+}
+
 TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString &options,
-                               const TID3Tag *tag) const {
+                               const TID3Tag *tag, bool audioMayDecide) const {
   TUpdatePlan plan;
   const TTrackAudio audio = TrackAudio(sheet_, index);
   TUpdateWanted wanted;
@@ -45,6 +62,10 @@ TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString 
   if (plan.Verdict != TUpdateVerdict::CheckAudio) {
     return plan;
   }
+  if (!audioMayDecide) {
+    plan.Verdict = TUpdateVerdict::MakeAlbumAudio;
+    return plan;
+  }
   // The sources changed: the digest decides whether the audio did.
   TPcmDigestSink digest;
   try {
@@ -59,13 +80,18 @@ TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString 
 
 TUpdatePlan TSheetUpdate::PlanTrack(const TRunSettings &settings, int index,
                                     const QString &mp3Path, const TACCList *accList,
-                                    const TSimpleID3TagList *id3TagList) const {
+                                    const TSimpleID3TagList *id3TagList,
+                                    const TUpdateExtras &extras) const {
   const TCueTrack &track = sheet_.Items(index);
   const QString options =
-      ChooseEncoderOptions(settings, sheet_, track, accList, [](int, const QString &) {});
+      ChooseEncoderOptions(settings, sheet_, track, accList, [](int, const QString &) {}) +
+      extras.Settings;
   const std::unique_ptr<TID3Tag> tag =
       settings.UseTagInfo ? MakeTrackID3Tag(settings, id3TagList, sheet_, track) : nullptr;
-  return Plan(index, mp3Path, options, tag.get());
+  if (tag && extras.AddFrames) {
+    extras.AddFrames(*tag);
+  }
+  return Plan(index, mp3Path, options, tag.get(), extras.AudioMayDecide);
 }
 
 bool TSheetUpdate::AddRecord(TID3Tag &tag, const TUpdatePlan &plan, const QByteArray &pcmDigest,

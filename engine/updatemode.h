@@ -10,10 +10,12 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 
 class TACCList;
 class TCrc32Base;
 class TCueSheet;
+struct TCoverChoice;
 class TID3Tag;
 class TSimpleID3TagList;
 class TWaveStreamManager;
@@ -26,6 +28,19 @@ struct TUpdatePlan {
   TUpdateRecord Record;
 };
 
+// What a track's file carries beyond the encoder's options and the settings' tag, so that a
+// change of it makes the file again: the frames the sheet adds (the cover picture) and the
+// ReplayGain setting; and whether the PCM digest may decide when the audio file changed (not
+// with the album's values, which every track's audio moves).
+struct TUpdateExtras {
+  std::function<void(TID3Tag &tag)> AddFrames; // may be empty
+  QString Settings;
+  bool AudioMayDecide = true;
+};
+
+// The extras of a run with settings whose sheet has the picture cover (referred to, not copied).
+TUpdateExtras SheetUpdateExtras(const TRunSettings &settings, const TCoverChoice &cover);
+
 class TSheetUpdate {
 public:
   TSheetUpdate(const TCueSheet &sheet, TWaveStreamManager &manager);
@@ -33,13 +48,15 @@ public:
   // The plan for the track at index, whose file is mp3Path, made with the encoder options and
   // the tag (null when no tag is written). The audio is read only when the file's sources
   // changed and its PCM digest must decide. Thread-safe: tracks in work plan at the same time.
-  TUpdatePlan Plan(int index, const QString &mp3Path, const QString &options,
-                   const TID3Tag *tag) const;
+  TUpdatePlan Plan(int index, const QString &mp3Path, const QString &options, const TID3Tag *tag,
+                   bool audioMayDecide = true) const;
 
   // Plan with the options and the tag the run would use for the track: chosen and built as
-  // the run chooses and builds them (without their log lines), the tag only when tagging.
+  // the run chooses and builds them (without their log lines), the tag only when tagging, with
+  // the extras added.
   TUpdatePlan PlanTrack(const TRunSettings &settings, int index, const QString &mp3Path,
-                        const TACCList *accList, const TSimpleID3TagList *id3TagList) const;
+                        const TACCList *accList, const TSimpleID3TagList *id3TagList,
+                        const TUpdateExtras &extras) const;
 
   // Adds the record of plan, completed by the digest of the PCM the encoder got and the facts
   // of the encoder's output at encodedPath, to tag. False (tag unchanged) when the digest is

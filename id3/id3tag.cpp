@@ -83,6 +83,22 @@ void TID3Tag::AddRawFrame(const QByteArray &id, const QByteArray &body) {
   rawFrames_.emplace_back(id.leftJustified(4, ' ', true), body);
 }
 
+int TID3Tag::AddPicture(const QString &mimeType, std::uint8_t pictureType,
+                        const QString &description, const QByteArray &picture) {
+  const QString key = QStringLiteral("APIC");
+  if (picture.isEmpty() || IndexOf(key) >= 0)
+    return -1;
+  auto info = std::make_unique<TID3TagInfo>();
+  info->Type = ftPicture;
+  info->ID = key;
+  info->Description = description;
+  info->MimeType = mimeType;
+  info->PictureType = pictureType;
+  info->Picture = picture;
+  frames_.push_back({key, std::move(info)});
+  return Count() - 1;
+}
+
 namespace {
 
 struct FrameWriter {
@@ -120,6 +136,14 @@ struct FrameWriter {
       body.append(Ansi(frame.Language, false).leftJustified(3, ' ', true));
       body.append(Enc(frame.Description, true));
       body.append(Enc(frame.Text, terminate));
+      break;
+    case ftPicture:
+      // The MIME type is always Latin-1 and terminated; the description is a text of the tag's
+      // encoding, always terminated, since the picture's bytes follow it.
+      body.append(Ansi(frame.MimeType, true));
+      body.append(static_cast<char>(frame.PictureType));
+      body.append(Enc(frame.Description, true));
+      body.append(frame.Picture);
       break;
     }
     return body;

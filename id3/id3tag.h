@@ -22,6 +22,11 @@ public:
   QString Language;    // comment frames: three letters
   bool Latin1 = false; // written with encoding 0 whatever the tag-wide encoding
   std::uint16_t Flags = 0;
+  // Attached picture frames (type ftPicture): the MIME type, the picture type (3 front cover)
+  // and the picture's bytes as they are stored.
+  QString MimeType;
+  std::uint8_t PictureType = 0;
+  QByteArray Picture;
 };
 
 class TID3Tag {
@@ -36,6 +41,12 @@ public:
   // Returns the frame's index, or -1 (nothing added) when the name is invalid or a frame of the
   // same key (the canonical name, compared without regard to case) is already there.
   int AddFrame(const QString &tagName, const QString &text, std::uint16_t flags = 0);
+
+  // Adds an attached picture (APIC) frame: mimeType such as "image/jpeg", pictureType (3 the
+  // front cover), a description in the tag's text encoding and the picture's bytes. Returns the
+  // frame's index, or -1 when the tag has a picture frame already or the picture is empty.
+  int AddPicture(const QString &mimeType, std::uint8_t pictureType, const QString &description,
+                 const QByteArray &picture);
 
   // Writes header, frames in order and padding; returns the number of bytes of the whole tag.
   // Raises TError when the device refuses a write or the tag is too large to describe.

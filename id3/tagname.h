@@ -13,6 +13,7 @@ enum TID3FrameType : int {
   ftURL = 3,      // W???, no extension
   ftUserURL = 4,  // WXXX.description
   ftComment = 5,  // COMM.lng or COMM.lng.description
+  ftPicture = 6,  // APIC: never a tag name, added by TID3Tag::AddPicture only
 };
 
 struct TTagName {

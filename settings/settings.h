@@ -126,6 +126,18 @@ public:
   bool UseTagInfo;
   bool TagTermNull;
   bool TagNoEmptyTag;
+  // The album's front cover in every tag: whether it is looked for at all, the longest side in
+  // pixels a stored picture may have (0 keeps every picture as it is), the names looked for
+  // beside the cue sheet (";"-separated, see cover/coverfind.h), and whether the chosen picture
+  // is also copied into the output folder.
+  bool UseCoverArt;
+  std::int32_t CoverMaxSide;
+  QString CoverFileNames;
+  bool CopyCoverArt;
+  // ReplayGain frames: 0 none, 1 the track's values, 2 the track's and the album's; the peak is
+  // the true peak instead of the sample peak when ReplayGainTruePeak is set.
+  std::int32_t ReplayGain;
+  bool ReplayGainTruePeak;
   // [Output]
   std::int32_t OutputHomeDirSelection;
   QString OutputHomeDirName;

@@ -47,6 +47,8 @@ QString UpdateReasonText(TUpdateVerdict verdict) {
     return str::_txt_UpdateMakeOtherSettings;
   case TUpdateVerdict::MakeOtherAudio:
     return str::_txt_UpdateMakeOtherAudio;
+  case TUpdateVerdict::MakeAlbumAudio:
+    return str::_txt_UpdateMakeAlbumAudio;
   }
   return {};
 }

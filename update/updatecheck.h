@@ -28,6 +28,7 @@ enum class TUpdateVerdict {
   MakeIncomplete,
   MakeOtherSettings,
   MakeOtherAudio,
+  MakeAlbumAudio, // the audio file changed and the album's loudness goes into every file
 };
 
 // pcmDigest: the track's PCM digest when it has been computed, else none.

@@ -117,6 +117,47 @@ TEST(CliOptions, JobsTakesAWholeNumberUpTo99) {
   EXPECT_EQ(o.Jobs, -1);
 }
 
+TEST(CliOptions, CoverAndReplayGainChoices) {
+  struct Case {
+    QStringList args;
+    int cover, size, copy, gain;
+  } cases[] = {
+      {{}, -1, -1, -1, -1},
+      {{"--cover", "off", "--replaygain", "album"}, 0, -1, -1, 2},
+      {{"--cover=ON", "--cover", "off", "--replaygain=Track", "--replaygain", "off"}, 1, -1, -1, 1},
+      {{"--replaygain", "off", "--cover-size", "0"}, -1, 0, -1, 0},
+      {{"--cover-size=10000", "--copy-cover", "on", "--copy-cover", "off"}, -1, 10000, 1, -1},
+      {{"--copy-cover=off"}, -1, -1, 0, -1},
+  };
+  for (const Case &c : cases) {
+    TCliOptions o;
+    QString error;
+    ASSERT_TRUE(ParseCliOptions(c.args, o, error)) << c.args.join(u' ').toStdString();
+    EXPECT_EQ(o.Cover, c.cover);
+    EXPECT_EQ(o.CoverSize, c.size);
+    EXPECT_EQ(o.CopyCover, c.copy);
+    EXPECT_EQ(o.ReplayGain, c.gain);
+  }
+  const struct {
+    QStringList args;
+    QString error;
+  } bad[] = {
+      {{"--cover", "yes"}, str::Format(str::_msg_ss_CliBadOnOff, {"--cover", "yes"})},
+      {{"--copy-cover", ""}, str::Format(str::_msg_ss_CliBadOnOff, {"--copy-cover", ""})},
+      {{"--cover-size", "-1"}, str::Format(str::_msg_s_CliBadCoverSize, {"-1"})},
+      {{"--cover-size", "10001"}, str::Format(str::_msg_s_CliBadCoverSize, {"10001"})},
+      {{"--cover-size", "big"}, str::Format(str::_msg_s_CliBadCoverSize, {"big"})},
+      {{"--replaygain", "on"}, str::Format(str::_msg_s_CliBadReplayGain, {"on"})},
+      {{"--replaygain"}, str::Format(str::_msg_s_CliMissingValue, {"--replaygain"})},
+  };
+  for (const auto &b : bad) {
+    TCliOptions o;
+    QString error;
+    EXPECT_FALSE(ParseCliOptions(b.args, o, error)) << b.args.join(u' ').toStdString();
+    EXPECT_EQ(error, b.error);
+  }
+}
+
 TEST(CliOptions, RunModes) {
   struct Case {
     QStringList args;
@@ -149,7 +190,8 @@ TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
   const QStringList longOptions{"--dir",         "--file",  "--store",     "--ini",
                                 "--output-home", "--lame",  "--code-page", "--jobs",
                                 "--dry-run",     "--quiet", "--verbose",   "--help",
-                                "--update"};
+                                "--update",      "--cover",       "--cover-size", "--copy-cover",
+                                "--replaygain"};
   const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
                                "-q",  "-v",  "-h",  "/?",  "/A"};
   QStringList examples;

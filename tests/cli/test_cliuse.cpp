@@ -439,3 +439,61 @@ TEST_F(CliUseTest, FailuresAreColouredOnATerminalUnlessNoColorIsSet) {
 }
 
 } // namespace
+
+// The cover picture and ReplayGain in the dry run: the picture it would take and its size, the
+// copy it would make, the ReplayGain choice, the picture frame in every tag; nothing written. The
+// run then does what the dry run showed.
+TEST_F(CliUseTest, DryRunShowsTheCoverAndReplayGain) {
+  AddExampleAlbum();
+  const QString dir = in_ + u'/' + kExample;
+  ASSERT_TRUE(QDir().mkpath(dir + "/Scans"));
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v",
+                          "1", "-f", "image2", "-c:v", "png", dir + "/Scans/Front.png"});
+  ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0);
+  QFile picture(dir + "/Scans/Front.png");
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  const QByteArray bytes = picture.readAll();
+  const QStringList options{"--replaygain", "album", "--copy-cover", "on", "--dir", in_,
+                            "--output-home", out_};
+
+  const QMap<QString, QString> before = Snapshot(out_);
+  const TResult dry = Run(QStringList{"--dry-run"} + options);
+  EXPECT_EQ(dry.Code, 0) << dry.Out << dry.Err;
+  EXPECT_EQ(Snapshot(out_), before);
+  EXPECT_TRUE(dry.Out.contains(str::Format(str::_log_sddd_CoverChosen,
+                                           {"Scans/Front.png", 160, 120, bytes.size()})))
+      << dry.Out;
+  const QString copy = str::Format(str::_log_s_CoverCopied, {out_ + u'/' + kExample + "/cover.png"});
+  EXPECT_TRUE(dry.Out.contains(copy)) << dry.Out;
+  EXPECT_TRUE(dry.Out.contains(
+      str::Format(str::_log_s_ReplayGainPlanned, {str::_txt_ReplayGainAlbum})));
+  EXPECT_EQ(CountOf(dry.Out, str::Format(str::_log_css_TagInfo,
+                                         {QChar(u' '), "APIC",
+                                          str::Format(str::_fmt_sd_PictureFrame,
+                                                      {"image/png", bytes.size()})})),
+            CountOf(dry.Out, str::Format(str::_log_s_CliCommandLine, {QString()})));
+
+  // With --cover off: the reason instead.
+  const TResult off = Run(QStringList{"--dry-run", "--cover", "off"} + options);
+  EXPECT_TRUE(off.Out.contains(str::Format(str::_log_s_CoverNone, {str::_txt_CoverOff})));
+  EXPECT_FALSE(off.Out.contains(" APIC : "));
+
+  // The run logs what the dry run showed (with the tag's frames in the log) and copies the
+  // picture as it is.
+  WriteIni("[Log]\nLogID3Tag=1\n");
+  const TResult run = Run(options);
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  EXPECT_TRUE(run.Out.contains(copy)) << run.Out;
+  QFile copied(out_ + u'/' + kExample + "/cover.png");
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), bytes);
+  EXPECT_EQ(CountOf(run.Out, str::Format(str::_log_css_TagInfo,
+                                         {QChar(u' '), "APIC",
+                                          str::Format(str::_fmt_sd_PictureFrame,
+                                                      {"image/png", bytes.size()})})),
+            CountOf(dry.Out, str::Format(str::_log_s_CliCommandLine, {QString()})))
+      << run.Out;
+  EXPECT_TRUE(run.Out.contains(str::_log_ss_AlbumGain.left(str::_log_ss_AlbumGain.indexOf(u'%'))))
+      << run.Out;
+}

@@ -291,3 +291,98 @@ TEST_F(UpdateTest, DefaultRunWritesNoRecord) {
   EXPECT_TRUE(out.contains(Counts(0, 0, 2))) << out.toStdString();
   EXPECT_EQ(Snapshot(out_).Bytes.keys(), s.Bytes.keys());
 }
+
+namespace {
+
+// The album gain and the picture's size that mutagen reads from an MP3 file ("" when absent).
+QString AlbumGainAndPicture(const QString &path) {
+  QProcess p;
+  p.start("/usr/bin/python3",
+          {"-c",
+           "import sys, mutagen.id3\n"
+           "t = mutagen.id3.ID3(sys.argv[1])\n"
+           "g = t.getall('TXXX:REPLAYGAIN_ALBUM_GAIN')\n"
+           "a = t.getall('APIC')\n"
+           "print((g[0].text[0] if g else '') + '|' + (str(len(a[0].data)) if a else ''))\n",
+           path});
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+void WritePicture(const QString &path, const QString &source) {
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v", "1",
+                          "-f", "image2", "-c:v", "png", path});
+  ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+  ASSERT_EQ(ffmpeg.exitCode(), 0);
+}
+
+} // namespace
+
+// With the album's loudness and a cover, update mode keeps what is up to date, measures kept
+// tracks when another track is made so that every file carries the same album gain, makes every
+// track again when the audio file changed, and makes them again for another picture.
+TEST_F(UpdateTest, AlbumGainAndCoverStayTrueAcrossUpdates) {
+  MakeAlbum("album", 3);
+  WritePicture(in_ + "/album/cover.png", "testsrc=size=64x48");
+  const QStringList options{"--update", "--replaygain", "album"};
+  QString out;
+  ASSERT_EQ(Run(options, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 3);
+  const QStringList names{"01 曲1.mp3", "02 曲2.mp3", "03 曲3.mp3"};
+  const auto values = [&] {
+    QStringList v;
+    for (const QString &name : names) {
+      v << AlbumGainAndPicture(out_ + "/album/" + name);
+    }
+    return v;
+  };
+  const QStringList first = values();
+  ASSERT_FALSE(first[0].startsWith(u'|')) << first[0].toStdString(); // an album gain
+  ASSERT_FALSE(first[0].endsWith(u'|')) << first[0].toStdString();  // a picture
+  EXPECT_EQ(first, QStringList(names.size(), first[0]));
+
+  // Up to date: nothing is made, nothing changes.
+  const TSnapshot done = Snapshot(out_);
+  ResetCalls();
+  ASSERT_EQ(Run(options, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 0);
+  EXPECT_TRUE(Snapshot(out_) == done);
+
+  // One file lost: it alone is made, with the album gain of the whole album.
+  ASSERT_TRUE(QFile::remove(out_ + "/album/" + names[1]));
+  ResetCalls();
+  ASSERT_EQ(Run(options, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 1);
+  EXPECT_EQ(values(), first) << out.toStdString();
+  EXPECT_TRUE(out.contains(Counts(2, 1, 0))) << out.toStdString();
+
+  // One track's audio changed: the album's loudness moved, so every track is made again.
+  QFile wav(in_ + "/album/a.wav");
+  ASSERT_TRUE(wav.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(wav.seek(44 + 44100 * 4 + 1000 * 4));
+  wav.write(QByteArray(40000, '\x7f'));
+  ASSERT_TRUE(wav.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                              QFileDevice::FileModificationTime));
+  wav.close();
+  ResetCalls();
+  ASSERT_EQ(Run(options, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 3);
+  EXPECT_EQ(Count(out, str::Format(str::_log_s_UpdateReplace, {str::_txt_UpdateMakeAlbumAudio})),
+            3)
+      << out.toStdString();
+  const QStringList changed = values();
+  EXPECT_EQ(changed, QStringList(names.size(), changed[0]));
+  EXPECT_NE(changed[0], first[0]);
+
+  // Another picture: every file is made again and carries it.
+  WritePicture(in_ + "/album/cover.png", "testsrc=size=32x24");
+  ResetCalls();
+  ASSERT_EQ(Run(options, &out), 0) << out.toStdString();
+  EXPECT_EQ(Calls(), 3);
+  EXPECT_EQ(Count(out, str::Format(str::_log_s_UpdateReplace, {str::_txt_UpdateMakeOtherSettings})),
+            3);
+  const QStringList repictured = values();
+  EXPECT_NE(repictured[0].section(u'|', 1), changed[0].section(u'|', 1));
+}

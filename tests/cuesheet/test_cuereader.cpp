@@ -272,6 +272,28 @@ TEST_F(CueFixture, StoredValuesAndNumbers) {
   EXPECT_EQ(sheet->GetAlbumValue("YEAR"), "");
 }
 
+TEST_F(CueFixture, CoverLine) {
+  WriteAudio(QStringLiteral("disc.wav"), kMinute);
+  const QString tracks = QStringLiteral("FILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"x\"\n"
+                                        "REM COVER \"track.jpg\"\nINDEX 01 00:00:00\n");
+  const struct {
+    const char *album;
+    const char *want;
+  } cases[] = {
+      {"REM COVER \"scans/Front Cover.jpg\"\n", "scans/Front Cover.jpg"},
+      {"rem cover jacket.png\n", "jacket.png"},
+      {"REM COVER \"a.jpg\"\nREM COVER \"b.jpg\"\n", "a.jpg"},
+      {"REM COVER a.jpg b.jpg\n", ""}, // not one file name: no cover line
+      {"", ""},                          // a track's line is no album cover
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.album);
+    const QString cue = WriteCue(QString::fromUtf8(c.album) + tracks);
+    ASSERT_EQ(Load(cue), QString());
+    EXPECT_EQ(sheet->CoverFileName, QString::fromUtf8(c.want));
+  }
+}
+
 TEST_F(CueFixture, FileNames) {
   // A name with a directory part is found relative to the cue sheet's directory, written with
   // either separator; an absolute name is used as it stands.

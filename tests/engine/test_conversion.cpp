@@ -5,6 +5,10 @@
 #include "cuesheet/cuesheet.h"
 #include "engine/batchsetup.h"
 #include "engine/mkmp3.h"
+#include "engine/runsettings.h"
+#include "engine/trackoutput.h"
+#include "id3/id3tag.h"
+#include "naming/globaltaglist.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "plugins/wavestreammanager.h"
@@ -12,7 +16,10 @@
 #include "settings/settings.h"
 #include "testwav.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QJsonArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -26,6 +33,8 @@
 #include <QScopeGuard>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <stdexcept>
 #include <memory>
@@ -396,7 +405,7 @@ TEST_F(ConversionTest, AlbumBecomesTaggedMP3sWithTheRightRangesAndLogOrder) {
       str::Format(str::_log_s_CreateDirectory, {out_ + QStringLiteral("/album")}),
       str::Format(str::_log_s_WaveFileName, {"album.wav"}),
       str::Format(str::_log_s_WaveFormat, {"44100 Hz / 16 bit / 2 ch"}),
-      crcLine};
+      str::Format(str::_log_s_CoverNone, {str::_txt_CoverNotFound}), crcLine};
   QStringList expected0 = {str::_log_s_Start.left(str::_log_s_Start.indexOf(u'%'))};
   expected0 << head << str::_log_sd_End.left(str::_log_sd_End.indexOf(u'%'));
   EXPECT_EQ(WithoutTimes(recorder_.Lines(f, 0)), expected0);
@@ -1231,4 +1240,191 @@ TEST_F(ConversionTest, EncoderThatStopsReadingFailsItsTrackDespiteExitZero) {
     }
     EXPECT_TRUE(OutputFiles().isEmpty()) << OutputFiles().join(u' ').toStdString();
   }
+}
+
+// The album's cover and ReplayGain, end to end with the real lame, read back by mutagen and
+// checked against ffmpeg's ebur128 filter on the same PCM.
+namespace {
+
+struct TRestoreCoverGain {
+  ~TRestoreCoverGain() {
+    Settings().UseCoverArt = true;
+    Settings().CoverMaxSide = 1000;
+    Settings().CopyCoverArt = false;
+    Settings().ReplayGain = 0;
+    Settings().ReplayGainTruePeak = false;
+  }
+};
+
+// The frames mutagen reads from an MP3 file (see tests/id3/read_id3.py), by id and description.
+QHash<QString, QJsonObject> MutagenFrames(const QString &mp3) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral(QUARROW_SOURCE_DIR "/tests/id3/read_id3.py"), mp3});
+  p.waitForFinished(60000);
+  QHash<QString, QJsonObject> out;
+  const QJsonArray frames =
+      QJsonDocument::fromJson(p.readAllStandardOutput()).object()[u"frames"].toArray();
+  for (const QJsonValue &v : frames) {
+    const QJsonObject o = v.toObject();
+    const QString desc = o[u"desc"].toString();
+    out.insert(o[u"id"].toString() + (desc.isEmpty() ? QString() : u'.' + desc), o);
+  }
+  return out;
+}
+
+QString UserText(const QHash<QString, QJsonObject> &frames, const QString &name) {
+  const QJsonObject o = frames.value(QStringLiteral("TXXX.") + name);
+  return o[u"text"].toArray().first().toString();
+}
+
+// ffmpeg's integrated loudness (LUFS) and sample peak (dBFS) over frames [first, first + count)
+// of a WAV file; count 0 for the whole file.
+std::pair<double, double> FfmpegLoudness(const QString &wav, qint64 first, qint64 count) {
+  QString filter = QStringLiteral("ebur128=peak=sample");
+  if (count > 0) {
+    filter = QStringLiteral("atrim=start_sample=%1:end_sample=%2,").arg(first).arg(first + count) +
+             filter;
+  }
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("ffmpeg"), {"-nostats", "-hide_banner", "-i", wav, "-af", filter, "-f",
+                                      "null", "-"});
+  p.waitForFinished(60000);
+  const QString out = QString::fromUtf8(p.readAll());
+  const QString tail = out.mid(out.lastIndexOf(QStringLiteral("Summary:")));
+  const auto i = QRegularExpression(QStringLiteral("I:\\s+(-?[0-9.]+) LUFS")).match(tail);
+  const auto pk = QRegularExpression(QStringLiteral("Peak:\\s+(-?[0-9.]+) dBFS")).match(tail);
+  EXPECT_TRUE(i.hasMatch() && pk.hasMatch()) << out.toStdString();
+  return {i.captured(1).toDouble(), pk.captured(1).toDouble()};
+}
+
+double GainOf(const QString &text) {
+  EXPECT_TRUE(text.endsWith(QStringLiteral(" dB"))) << text.toStdString();
+  return text.chopped(3).toDouble();
+}
+
+} // namespace
+
+TEST_F(ConversionTest, CoverAndAlbumGainInEveryFile) {
+  TRestoreCoverGain restore;
+  Settings().ReplayGain = 2;
+  Settings().ParallelTracks = 2;
+  Settings().CopyCoverArt = true;
+  const QString cue = MakeAlbum(QStringLiteral("album"));
+  const QString cover = in_ + QStringLiteral("/album/Folder.JPG");
+  {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
+                                        "testsrc=size=320x240", "-frames:v", "1", "-f", "mjpeg",
+                                        cover});
+    ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+  }
+  const QByteArray coverBytes = FileBytes(cover);
+  Run({cue});
+  const TLogHandle f = Node(0);
+  ASSERT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/02 川の流れ.mp3",
+                                        "album/03 風の歌.mp3", "album/cover.jpg"}));
+  EXPECT_EQ(FileBytes(out_ + QStringLiteral("/album/cover.jpg")), coverBytes);
+  const QStringList info = recorder_.Lines(f, 0);
+  EXPECT_TRUE(info.contains(str::Format(str::_log_sddd_CoverChosen,
+                                        {"Folder.JPG", 320, 240, coverBytes.size()})))
+      << info.join(u'|').toStdString();
+
+  const QString wav = in_ + QStringLiteral("/album/album.wav");
+  const auto [albumLufs, albumPeak] = FfmpegLoudness(wav, 0, 0);
+  QString albumGain;
+  const std::uint32_t firsts[] = {0, 95 * 588, 160 * 588};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const QString mp3 = out_ + u'/' + OutputFiles()[i];
+    const auto frames = MutagenFrames(mp3);
+    const QJsonObject apic = frames.value(QStringLiteral("APIC"));
+    EXPECT_EQ(apic[u"mime"].toString(), QStringLiteral("image/jpeg"));
+    EXPECT_EQ(apic[u"data_sha256"].toString(),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(coverBytes, QCryptographicHash::Sha256).toHex()));
+    const auto [lufs, peak] = FfmpegLoudness(wav, firsts[i], kFrames[i]);
+    EXPECT_NEAR(GainOf(UserText(frames, "REPLAYGAIN_TRACK_GAIN")), -18.0 - lufs, 0.1);
+    EXPECT_NEAR(20 * std::log10(UserText(frames, "REPLAYGAIN_TRACK_PEAK").toDouble()), peak, 0.06);
+    // Measured track by track, the album misses the 400 ms blocks that straddle a track's end,
+    // which on tracks of about a second moves it by up to 0.2 dB from one pass over the image
+    // (test_loudness holds the album to 0.1 dB on tracks of several seconds).
+    EXPECT_NEAR(GainOf(UserText(frames, "REPLAYGAIN_ALBUM_GAIN")), -18.0 - albumLufs, 0.25);
+    EXPECT_NEAR(20 * std::log10(UserText(frames, "REPLAYGAIN_ALBUM_PEAK").toDouble()), albumPeak,
+                0.06);
+    if (i == 0) {
+      albumGain = UserText(frames, "REPLAYGAIN_ALBUM_GAIN");
+    }
+    EXPECT_EQ(UserText(frames, "REPLAYGAIN_ALBUM_GAIN"), albumGain);
+    // The tag line counts every frame, the picture and the four user texts too.
+    const QStringList lines = recorder_.Lines(f, i + 1);
+    const auto tagLine = std::find_if(lines.begin(), lines.end(), [](const QString &l) {
+      return l.startsWith(str::_log_d_CreateID3Tag.left(str::_log_d_CreateID3Tag.indexOf(u'%')));
+    });
+    ASSERT_NE(tagLine, lines.end());
+    const TLine *line = recorder_.Find(f, i + 1, *tagLine);
+    EXPECT_EQ(*tagLine, str::Format(str::_log_d_CreateID3Tag, {line->Details.size()}));
+    EXPECT_EQ(line->Details.size(), frames.size());
+    EXPECT_TRUE(line->Details.contains(str::Format(
+        str::_log_css_TagInfo,
+        {QChar(u' '), "APIC", str::Format(str::_fmt_sd_PictureFrame, {"image/jpeg", coverBytes.size()})})));
+  }
+  EXPECT_TRUE(std::any_of(info.begin(), info.end(), [&](const QString &l) {
+    return l.startsWith(str::Format(str::_log_ss_AlbumGain, {albumGain, ""}));
+  }))
+      << info.join(u'|').toStdString();
+  EXPECT_TRUE(TempLeftovers().isEmpty());
+}
+
+// Track 2 fails (lame refuses its option): no file of the sheet gets album values, and the
+// sheet's log says why; the other tracks keep their own values.
+TEST_F(ConversionTest, AFailedTrackLeavesNoAlbumGainAnywhere) {
+  TRestoreCoverGain restore;
+  TOptionsRestore options;
+  Settings().ReplayGain = 2;
+  Settings().ParallelTracks = 2;
+  Run({MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true,
+                 TrackTwoWithLevel(QStringLiteral("--no-such-option")), kLongSectors)});
+  const TLogHandle f = Node(0);
+  EXPECT_EQ(recorder_.results[f].value(2, true), false);
+  ASSERT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/03 風の歌.mp3"}));
+  for (const QString &file : OutputFiles()) {
+    const auto frames = MutagenFrames(out_ + u'/' + file);
+    EXPECT_TRUE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_TRACK_GAIN"))) << file.toStdString();
+    EXPECT_TRUE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_TRACK_PEAK")));
+    EXPECT_FALSE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_ALBUM_GAIN"))) << file.toStdString();
+    EXPECT_FALSE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_ALBUM_PEAK")));
+    EXPECT_FALSE(frames.contains(QStringLiteral("APIC"))) << "no picture beside the sheet";
+  }
+  EXPECT_TRUE(recorder_.Lines(f, 0).contains(str::Format(
+      str::_log_s_NoAlbumGain, {str::Format(str::_txt_d_GainTrackFailed, {2})})))
+      << recorder_.Lines(f, 0).join(u'|').toStdString();
+  EXPECT_TRUE(TempLeftovers().isEmpty());
+}
+
+// With the defaults (cover on, but no picture beside the sheet; ReplayGain off) every tag is
+// byte for byte the tag the definitions alone make.
+TEST_F(ConversionTest, DefaultRunKeepsTheTagsAsTheyWere) {
+  TRestoreCoverGain restore;
+  const QString cue = MakeAlbum(QStringLiteral("album"));
+  Run({cue});
+  ASSERT_EQ(OutputFiles().size(), 3);
+  TCueSheet sheet(&manager_);
+  sheet.LoadFromFile(in_ + u'/' + cue);
+  const std::unique_ptr<TSimpleID3TagList> list = ReadBatchID3TagList();
+  const TRunSettings settings = ReadRunSettings(Settings());
+  for (int i = 0; i < 3; ++i) {
+    const std::unique_ptr<TID3Tag> tag =
+        MakeTrackID3Tag(settings, list.get(), sheet, sheet.Items(i));
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    tag->WriteTo(buffer);
+    const QByteArray made = FileBytes(out_ + u'/' + OutputFiles()[i]);
+    EXPECT_EQ(made.left(expected.size()).toHex(), expected.toHex()) << i;
+    EXPECT_FALSE(made.mid(expected.size(), 3) == "ID3");
+  }
+  EXPECT_TRUE(recorder_.Lines(Node(0), 0).contains(
+      str::Format(str::_log_s_CoverNone, {str::_txt_CoverNotFound})));
 }

@@ -1,5 +1,6 @@
 # Reads an MP3 file's ID3v2 tag with mutagen and prints what it found as JSON, for the tag
 # writer's reader tests.
+import hashlib
 import json
 import sys
 
@@ -17,6 +18,11 @@ for frame in tag.values():
             entry[field] = int(value) if field == "encoding" else str(value)
     if hasattr(frame, "text"):
         entry["text"] = [str(t) for t in frame.text]
+    if frame.FrameID == "APIC":
+        entry["mime"] = frame.mime
+        entry["type"] = int(frame.type)
+        entry["data_sha256"] = hashlib.sha256(frame.data).hexdigest()
+        entry["data_size"] = len(frame.data)
     frames.append(entry)
 print(json.dumps({
     "version": list(tag.version),

@@ -219,6 +219,70 @@ TEST(ID3Tag, EncodingAbove3IsStoredAs1) {
   EXPECT_EQ(TagBytes(tag).mid(10).toHex(' '), Hex("54495432 00000003 0000 01 6100").toHex(' '));
 }
 
+struct PictureCase {
+  const char *what;
+  std::uint16_t version;
+  std::uint8_t encoding;
+  bool omitBOM;
+  bool terminate;
+  const char16_t *mime;
+  const char16_t *description;
+  const char *frame; // the frame's bytes for the picture bytes "ABC", header included
+};
+
+void PrintTo(const PictureCase &c, std::ostream *os) {
+  *os << c.what;
+}
+
+const PictureCase PictureCases[] = {
+    {"v2.4 UTF-8: MIME in Latin-1, empty description terminated, no terminator after the data",
+     0x0400, 3, true, true, u"image/jpeg", u"",
+     "41504943 00000011 0000 03 696D6167652F6A706567 00 03 00 414243"},
+    {"v2.3 UTF-16 with byte-order mark: the empty description is FF FE 00 00", 0x0300, 1, false,
+     false, u"image/jpeg", u"",
+     "41504943 00000014 0000 01 696D6167652F6A706567 00 03 FFFE 0000 414243"},
+    {"v2.4 UTF-16BE without byte-order mark", 0x0400, 2, true, false, u"image/png", u"",
+     "41504943 00000011 0000 02 696D6167652F706E67 00 03 0000 414243"},
+    {"v2.4 Latin-1 with a description", 0x0400, 0, true, false, u"image/png", u"Front",
+     "41504943 00000015 0000 00 696D6167652F706E67 00 03 46726F6E74 00 414243"},
+    {"v2.3 UTF-16 description", 0x0300, 1, false, false, u"image/png", u"\u8868",
+     "41504943 00000015 0000 01 696D6167652F706E67 00 03 FFFE 6888 0000 414243"},
+};
+
+class PictureBytes : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureBytes, MatchExactly) {
+  const PictureCase &c = GetParam();
+  TID3Tag tag(c.version, 0, c.terminate, c.omitBOM, c.encoding);
+  ASSERT_EQ(tag.AddPicture(QString::fromUtf16(c.mime), 3, QString::fromUtf16(c.description),
+                           QByteArray("ABC")),
+            0);
+  const QByteArray frame = Hex(c.frame);
+  EXPECT_EQ(TagBytes(tag).mid(10).toHex(' '), frame.toHex(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureBytes, testing::ValuesIn(PictureCases));
+
+TEST(ID3Tag, OnePictureAfterTheTextFrames) {
+  TID3Tag tag(0x0400, 0, false, true, 3);
+  ASSERT_EQ(tag.AddFrame(u"TIT2"_qs, u"t"_qs), 0);
+  EXPECT_EQ(tag.AddPicture(u"image/jpeg"_qs, 3, QString(), QByteArray()), -1) << "empty picture";
+  const QByteArray big(200, 'p');
+  ASSERT_EQ(tag.AddPicture(u"image/jpeg"_qs, 3, QString(), big), 1);
+  EXPECT_EQ(tag.AddPicture(u"image/png"_qs, 3, QString(), QByteArray("x")), -1);
+  EXPECT_EQ(tag.AddFrame(u"TXXX.REPLAYGAIN_TRACK_GAIN"_qs, u"-6.52 dB"_qs), 2);
+  ASSERT_EQ(tag.Count(), 3);
+  EXPECT_EQ(tag.Frame(1).Type, ftPicture);
+  EXPECT_EQ(tag.Frame(1).MimeType, u"image/jpeg"_qs);
+  EXPECT_EQ(tag.Frame(1).Picture, big);
+  const QByteArray bytes = TagBytes(tag);
+  // 1 + 11 + 1 + 1 + 200 = 214: sync-safe 00 00 01 56.
+  const qsizetype at = bytes.indexOf("APIC");
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(bytes.mid(at + 4, 4).toHex(' '), Hex("00 00 01 56").toHex(' '));
+  EXPECT_EQ(bytes.mid(at + 10 + 14, 200), big);
+}
+
 TEST(ID3Tag, RefusedWriteRaises) {
   TID3Tag tag(0x0400, 1000, false, true, 0);
   tag.AddFrame(u"TIT2"_qs, u"a"_qs);

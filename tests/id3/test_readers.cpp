@@ -6,6 +6,7 @@
 #include "support/testwav.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -144,6 +145,12 @@ TEST_P(Readers, ReadBackTheTag) {
   TID3Tag tag(ID3TagOptionsFromSettings(settings));
   for (const TestFrame &f : Frames)
     ASSERT_GE(tag.AddFrame(QString::fromUtf16(f.name), QString::fromUtf16(f.text)), 0);
+  // A picture whose bytes hold NULs, the sync pattern and an "ID3" of their own.
+  QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+  for (int i = 0; i < 3000; ++i)
+    picture.append(static_cast<char>((i * 37) & 0xFF));
+  picture.append("\xFF\xE0ID3\0\0", 7);
+  ASSERT_GE(tag.AddPicture(u"image/png"_qs, 3, QString(), picture), 0);
   QByteArray tagBytes;
   QBuffer buffer(&tagBytes);
   buffer.open(QIODevice::WriteOnly);
@@ -167,7 +174,22 @@ TEST_P(Readers, ReadBackTheTag) {
   EXPECT_EQ(json[u"padding"].toInteger(), c.padding);
   EXPECT_NEAR(json[u"length"].toDouble(), 0.5, 0.1);
   const QJsonArray frames = json[u"frames"].toArray();
-  EXPECT_EQ(frames.size(), std::size(Frames));
+  EXPECT_EQ(frames.size(), std::size(Frames) + 1);
+  {
+    const auto apic = std::find_if(frames.begin(), frames.end(), [](const QJsonValue &v) {
+      return v.toObject()[u"id"].toString() == u"APIC";
+    });
+    ASSERT_NE(apic, frames.end()) << "mutagen found no picture";
+    const QJsonObject o = apic->toObject();
+    EXPECT_EQ(o[u"mime"].toString(), u"image/png"_qs);
+    EXPECT_EQ(o[u"type"].toInt(), 3);
+    EXPECT_EQ(o[u"desc"].toString(), QString());
+    EXPECT_EQ(o[u"encoding"].toInt(), c.encodingByte);
+    EXPECT_EQ(o[u"data_size"].toInt(), picture.size());
+    EXPECT_EQ(o[u"data_sha256"].toString(),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex()));
+  }
   for (const TestFrame &f : Frames) {
     const QString name = QString::fromUtf16(f.name).remove(u'@');
     const QString id = name.left(4);

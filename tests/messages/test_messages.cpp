@@ -112,7 +112,7 @@ TEST(MessageTable, PlaceholdersAgreeWithTheIdentifier) {
   };
   // Macro templates: their '%' marks enclose macro references, they are never formatted.
   const QSet<QString> templates = {"_env_default_MP3DirName", "_env_default_FileName",
-                                   "_env_default_id3tags"};
+                                   "_env_default_id3tags", "_env_default_CoverFileNames"};
 
   QSet<QString> seen;
   for (const auto &entry : str::AllMessages()) {

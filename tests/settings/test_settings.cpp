@@ -34,6 +34,12 @@ namespace {
   X(CheckTrackCRC)                                                                                 \
   X(CueDialect)                                                                                    \
   X(UpdateMode)                                                                                    \
+  X(UseCoverArt)                                                                                   \
+  X(CoverMaxSide)                                                                                  \
+  X(CoverFileNames)                                                                                \
+  X(CopyCoverArt)                                                                                  \
+  X(ReplayGain)                                                                                    \
+  X(ReplayGainTruePeak)                                                                            \
   X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
       X(VBRLB) X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1)         \
           X(OtherOption2) X(UseOtherOption1) X(UseOtherOption2) X(TagVerMJ) X(TagVerMNV23)         \
@@ -127,6 +133,13 @@ TEST_F(settings_object, FirstStartGivesEveryDefault) {
   EXPECT_EQ(s->TagTextCodeV23, 1);
   EXPECT_EQ(s->TagTextCodeV24, 1);
   EXPECT_EQ(s->TagPadSize, 256);
+  // Cover art on, ReplayGain off: a default run's tags only gain a picture when one is found.
+  EXPECT_TRUE(s->UseCoverArt);
+  EXPECT_EQ(s->CoverMaxSide, 1000);
+  EXPECT_EQ(s->CoverFileNames, QStringLiteral("cover;folder;front;album;jacket;%AudioFile%"));
+  EXPECT_FALSE(s->CopyCoverArt);
+  EXPECT_EQ(s->ReplayGain, 0);
+  EXPECT_FALSE(s->ReplayGainTruePeak);
   EXPECT_EQ(s->OutputHomeDirSelection, 0);
   EXPECT_EQ(s->OutputHomeDirName, QString());
   EXPECT_EQ(s->OutputMP3DirSelection, 0);
@@ -192,6 +205,11 @@ void SetUnusualValues(TSettings &s) {
   s.TagTextCodeV23 = 2;
   s.TagTextCodeV24 = 3;
   s.TagPadSize = 4096;
+  s.UseCoverArt = false;
+  s.CoverMaxSide = 0;
+  s.CoverFileNames = QStringLiteral(" ジャケット;*front*; ");
+  s.CopyCoverArt = s.ReplayGainTruePeak = true;
+  s.ReplayGain = 2;
   s.OutputHomeDirSelection = 2;
   s.OutputHomeDirName = QStringLiteral("/home/ユーザ/音楽");
   s.OutputMP3DirSelection = 1;

@@ -171,6 +171,8 @@ void TDlgConfig::ConnectHandlers() {
   connect(btnSelOutputHomeDir, &QPushButton::clicked, this, [this] { btnSelOutputHomeDirClick(); });
 
   connect(FUseTagInfo, &QCheckBox::clicked, this, [this] { FUseTagInfoClick(); });
+  connect(FUseCoverArt, &QCheckBox::clicked, this, [this] { FUseCoverArtClick(); });
+  FReplayGain->Clicked = [this](int) { FReplayGainClick(); };
   connect(btnTagImport, &QPushButton::clicked, this, [this] { btnTagImportClick(); });
   connect(btnTagExport, &QPushButton::clicked, this, [this] { btnTagExportClick(); });
   connect(btnSelectLogDir, &QPushButton::clicked, this, [this] { btnSelectLogDirClick(); });
@@ -222,6 +224,7 @@ void TDlgConfig::Fill() {
   UpdateLamePathHint();
   FillOtherOptions(s);
   FillTagOption(s);
+  FillTagExtra(s);
   FillOutputDir(s);
   FillOutputFile(s);
   FillLog(s);
@@ -286,6 +289,17 @@ void TDlgConfig::FillTagOption(const TSettings &s) {
   FUseTagInfoClick();
   FTagTermNull->setChecked(s.TagTermNull);
   FTagNoEmptyTag->setChecked(s.TagNoEmptyTag);
+}
+
+void TDlgConfig::FillTagExtra(const TSettings &s) {
+  FUseCoverArt->setChecked(s.UseCoverArt);
+  FCoverMaxSide->setValue(std::clamp(s.CoverMaxSide, 0, CoverMaxSideLimit));
+  FCoverFileNames->setText(s.CoverFileNames);
+  FCopyCoverArt->setChecked(s.CopyCoverArt);
+  FUseCoverArtClick();
+  FReplayGain->SetItemIndex(std::clamp(s.ReplayGain, 0, 2));
+  FReplayGainTruePeak->setChecked(s.ReplayGainTruePeak);
+  FReplayGainClick();
 }
 
 void TDlgConfig::FillOutputDir(const TSettings &s) {
@@ -370,6 +384,12 @@ void TDlgConfig::CopyBack() {
   s.UseTagInfo = FUseTagInfo->isChecked();
   s.TagTermNull = FTagTermNull->isChecked();
   s.TagNoEmptyTag = FTagNoEmptyTag->isChecked();
+  s.UseCoverArt = FUseCoverArt->isChecked();
+  s.CoverMaxSide = FCoverMaxSide->value();
+  s.CoverFileNames = FCoverFileNames->text();
+  s.CopyCoverArt = FCopyCoverArt->isChecked();
+  s.ReplayGain = FReplayGain->ItemIndex();
+  s.ReplayGainTruePeak = FReplayGainTruePeak->isChecked();
 
   s.OutputHomeDirSelection = FOutputHomeDirSelection->ItemIndex();
   s.OutputHomeDirName = FOutputHomeDirName->text();
@@ -424,6 +444,8 @@ void TDlgConfig::btnDefaultClick() {
   } else if (page == tbsID3Tag) {
     if (pgcID3Tag->currentWidget() == tbsTagOption) {
       FillTagOption(defaults);
+    } else if (pgcID3Tag->currentWidget() == tbsTagExtra) {
+      FillTagExtra(defaults);
     } else {
       FillTagList(defaults.TagList);
       tagListChanged_ = true;
@@ -481,6 +503,17 @@ void TDlgConfig::FMP3DirNameReplaceClick() {
 void TDlgConfig::FUseTagInfoClick() {
   FTagListCtrl->setEnabled(FUseTagInfo->isChecked());
   UpdateTagButtons();
+}
+
+void TDlgConfig::FUseCoverArtClick() {
+  const bool on = FUseCoverArt->isChecked();
+  FCoverMaxSide->setEnabled(on);
+  FCoverFileNames->setEnabled(on);
+  FCopyCoverArt->setEnabled(on);
+}
+
+void TDlgConfig::FReplayGainClick() {
+  FReplayGainTruePeak->setEnabled(FReplayGain->ItemIndex() > 0);
 }
 
 void TDlgConfig::FUseACCClick() {

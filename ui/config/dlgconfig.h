@@ -41,6 +41,8 @@ public:
   };
   static constexpr int LevelButtons = 5;
   static constexpr int CharMapLength = 9;
+  // The largest longest side a cover picture may be given, in pixels.
+  static constexpr int CoverMaxSideLimit = 10000;
 
   TDlgConfig(QWidget *owner, TSettings &settings, TConfigPrompts &prompts);
 
@@ -173,6 +175,17 @@ public:
   QSpinBox *FTagPadSize;
   QLineEdit *ledTagPadSize;
   QCheckBox *FTagNoEmptyTag;
+  // The cover picture and ReplayGain sub-page.
+  QWidget *tbsTagExtra;
+  QGroupBox *gbxCoverArt;
+  QCheckBox *FUseCoverArt;
+  QSpinBox *FCoverMaxSide;
+  QLineEdit *edtCoverMaxSide;
+  QLineEdit *FCoverFileNames;
+  QCheckBox *FCopyCoverArt;
+  QGroupBox *gbxReplayGain;
+  TRadioGroup *FReplayGain;
+  QCheckBox *FReplayGainTruePeak;
   QTreeWidget *FTagListCtrl;
   QPushButton *btnTagAdd;
   QPushButton *btnTagEdit;
@@ -227,6 +240,7 @@ private:
   void BuildLamePage();
   void BuildOutputPage();
   void BuildID3TagPage();
+  void BuildTagExtraPage();
   void BuildLogPage();
   void BuildACCPage();
   void BuildAboutPage();
@@ -241,6 +255,7 @@ private:
   void FillOutputDir(const TSettings &s);
   void FillOutputFile(const TSettings &s);
   void FillTagOption(const TSettings &s);
+  void FillTagExtra(const TSettings &s);
   void FillLog(const TSettings &s);
   void FillACC(const TSettings &s);
 
@@ -252,6 +267,8 @@ private:
   void FOutputMP3DirSelectionClick();
   void FMP3DirNameReplaceClick();
   void FUseTagInfoClick();
+  void FUseCoverArtClick();
+  void FReplayGainClick();
   void FUseACCClick();
   void sbtCLModeClick();
   void FCLClick(int index);

@@ -369,6 +369,7 @@ void TDlgConfig::BuildID3TagPage() {
   pgcID3Tag->setDocumentMode(true);
   tbsTagOption = NewPage(QStringLiteral("tbsTagOption"), pgcID3Tag, cfgtxt::tbsTagOption);
   tbsTagList = NewPage(QStringLiteral("tbsTagList"), pgcID3Tag, cfgtxt::tbsTagList);
+  tbsTagExtra = NewPage(QStringLiteral("tbsTagExtra"), pgcID3Tag, cfgtxt::tbsTagExtra);
 
   FUseTagInfo = NewCheckBox(QStringLiteral("FUseTagInfo"), cfgtxt::FUseTagInfo, tbsTagOption);
   pgcID3Type = NewPageControl(QStringLiteral("pgcID3Type"), tbsTagOption);
@@ -432,6 +433,8 @@ void TDlgConfig::BuildID3TagPage() {
   list->addLayout(
       ListWithButtons(FTagListCtrl, {btnTagAdd, btnTagEdit, btnTagDel, btnTagUp, btnTagDown}));
 
+  BuildTagExtraPage();
+
   QVBoxLayout *layout = PageLayout(tbsID3Tag);
   auto *fileRow = new QHBoxLayout;
   fileRow->addWidget(btnTagImport);
@@ -439,6 +442,47 @@ void TDlgConfig::BuildID3TagPage() {
   fileRow->addStretch();
   layout->addLayout(fileRow);
   layout->addWidget(pgcID3Tag, 1);
+}
+
+// The album's cover picture and the ReplayGain values, on a sub-page of the ID3 page.
+void TDlgConfig::BuildTagExtraPage() {
+  gbxCoverArt = new QGroupBox(cfgtxt::gbxCoverArt, tbsTagExtra);
+  gbxCoverArt->setObjectName(QStringLiteral("gbxCoverArt"));
+  FUseCoverArt = NewCheckBox(QStringLiteral("FUseCoverArt"), cfgtxt::FUseCoverArt, gbxCoverArt);
+  FCoverMaxSide = NewUpDown(QStringLiteral("FCoverMaxSide"), QStringLiteral("edtCoverMaxSide"), 0,
+                            CoverMaxSideLimit, gbxCoverArt);
+  FCoverMaxSide->setSingleStep(100);
+  FCoverMaxSide->setToolTip(cfgtxt::hint_FCoverMaxSide);
+  edtCoverMaxSide = FCoverMaxSide->findChild<QLineEdit *>(QStringLiteral("edtCoverMaxSide"));
+  auto *sideLabel = NewLabel(QStringLiteral("lblCoverMaxSide"), cfgtxt::FCoverMaxSide, gbxCoverArt);
+  sideLabel->setBuddy(FCoverMaxSide);
+  auto *cover = new QVBoxLayout(gbxCoverArt);
+  cover->addWidget(FUseCoverArt);
+  auto *sideRow = new QHBoxLayout;
+  sideRow->addWidget(sideLabel);
+  sideRow->addWidget(FCoverMaxSide);
+  sideRow->addStretch();
+  cover->addLayout(sideRow);
+  FCoverFileNames = AddHintedEdit(cover, QStringLiteral("FCoverFileNames"), cfgtxt::FCoverFileNames,
+                                  cfgtxt::hint_FCoverFileNames, gbxCoverArt);
+  FCopyCoverArt = NewCheckBox(QStringLiteral("FCopyCoverArt"), cfgtxt::FCopyCoverArt, gbxCoverArt);
+  cover->addWidget(FCopyCoverArt);
+
+  gbxReplayGain = new QGroupBox(cfgtxt::gbxReplayGain, tbsTagExtra);
+  gbxReplayGain->setObjectName(QStringLiteral("gbxReplayGain"));
+  FReplayGain = new TRadioGroup(QStringLiteral("FReplayGain"), cfgtxt::FReplayGain,
+                                cfgtxt::FReplayGainItems.split(u'\n'), 3, gbxReplayGain);
+  FReplayGain->setToolTip(cfgtxt::hint_FReplayGain);
+  FReplayGainTruePeak = NewCheckBox(QStringLiteral("FReplayGainTruePeak"),
+                                    cfgtxt::FReplayGainTruePeak, gbxReplayGain);
+  auto *gain = new QVBoxLayout(gbxReplayGain);
+  gain->addWidget(FReplayGain);
+  gain->addWidget(FReplayGainTruePeak);
+
+  QVBoxLayout *extra = PageLayout(tbsTagExtra);
+  extra->addWidget(gbxCoverArt);
+  extra->addWidget(gbxReplayGain);
+  extra->addStretch();
 }
 
 void TDlgConfig::BuildLogPage() {

@@ -65,6 +65,7 @@ int main(int argc, char **argv) {
             "[Lame]\nLamePath=/usr/bin/lame\nUseVBRLB=1\nVBRLB=64\n"
             "[Output]\nOutputMP3DirSelection=0\nMP3DirNameReplace=1\n"
             "[Log]\nLogCmdLine=1\nLogAutoExpand=1\nLogDirName=/home/user/Music/logs\n"
+            "[Tag]\nReplayGain=2\nCopyCoverArt=1\n"
             "[CCoordinator]\nUseACC=1\n"
             "[DirNameReplaceInfo]\n^[EAC]=[MP3]\n(FLAC)=(MP3)\n"
             "[ACCInfo]\nItem0=1:AGenre^Classic,Jazz\nItem1=5:AGenre=Speech\n"
@@ -89,6 +90,7 @@ int main(int argc, char **argv) {
         {dialog.tbsOutput, dialog.pgcOutput, dialog.tbsOutputFile, "config-output-file"},
         {dialog.tbsID3Tag, dialog.pgcID3Tag, dialog.tbsTagOption, "config-id3"},
         {dialog.tbsID3Tag, dialog.pgcID3Tag, dialog.tbsTagList, "config-id3-taglist"},
+        {dialog.tbsID3Tag, dialog.pgcID3Tag, dialog.tbsTagExtra, "config-id3-cover-replaygain"},
         {dialog.tbsLog, nullptr, nullptr, "config-log"},
         {dialog.tbsACC, nullptr, nullptr, "config-acc"},
         {dialog.tbsAbout, nullptr, nullptr, "config-about"},
