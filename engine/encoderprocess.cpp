@@ -15,11 +15,17 @@
 
 namespace {
 
-// The encoder's input pipe is made this large where the system allows it. The encoder drains it
-// 4 KiB at a time; with the default 64 KiB the writer is woken for nearly every read, and an
-// album costs about a tenth more processor time than lame reading a file. A 1 MiB pipe halves
-// that overhead.
+// The encoder's input pipe is made this large where the system allows it.
 constexpr int kInputPipeBytes = 1 << 20;
+
+// The encoder drains its input 4 KiB at a time. A writer that waits for the pipe to become
+// writable is woken by nearly every one of those reads (a pipe is writable again as soon as one
+// page is free), and the encoder pays for each wake-up: an album then costs about a tenth more
+// processor time than lame reading a file. With a large pipe the writer instead looks again
+// every kTopUpMs and writes once a quarter of the pipe is free; the fastest encoder settings
+// drain less than that quarter in the time, so the encoder never waits for input.
+constexpr int kTopUpPipeBytes = 512 << 10;
+constexpr int kTopUpMs = 2;
 
 // Without a pidfd the child's end is asked for this often.
 constexpr int kReapPollMs = 50;
@@ -64,6 +70,7 @@ bool TEncoderProcess::Start(const QString &commandLine) {
     }
   }
   SetPipeBufferSize(ends[0].Write, kInputPipeBytes);
+  inputPipeBytes_ = PipeBufferSize(ends[0].Write);
   const bool started =
       SpawnProcess(SplitCommandLine(commandLine), ends[0].Read, ends[1].Write, ends[2].Write,
                    process_);
@@ -184,6 +191,10 @@ TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::siz
       continue;
     }
     if (n < 0 && errno == EAGAIN) {
+      if (inputPipeBytes_ >= kTopUpPipeBytes && inputProbe_ >= 0) {
+        WaitForRoom();
+        continue;
+      }
       const short revents = Poll(true, -1);
       if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
         return TWriteResult::InputClosed;
@@ -193,6 +204,18 @@ TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::siz
     return TWriteResult::InputClosed; // an error no wait will mend
   }
   return TWriteResult::Written;
+}
+
+void TEncoderProcess::WaitForRoom() {
+  // Whatever else comes meanwhile (output, the encoder's end, a break) is handled by each round.
+  while (!cancel_.IsBroken() && !reaped_ && input_ >= 0) {
+    Poll(false, kTopUpMs);
+    int queued = 0;
+    if (ioctl(inputProbe_, FIONREAD, &queued) != 0 ||
+        inputPipeBytes_ - queued >= inputPipeBytes_ / 4) {
+      return;
+    }
+  }
 }
 
 TEncoderEnd TEncoderProcess::Finish() {

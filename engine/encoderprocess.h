@@ -59,6 +59,9 @@ private:
   // anything else that needs handling, and handles the output pipes and the child's end.
   // timeoutMs < 0 waits without time-out. Returns the poll result flags of the input.
   short Poll(bool wantInput, int timeoutMs);
+  // With a large input pipe: waits, handling everything else meanwhile, until a quarter of the
+  // pipe is free, the encoder has ended or the run is broken off.
+  void WaitForRoom();
   void DrainOutput(int &fd, bool keep);
   void Reap();
   void CloseInput();
@@ -67,6 +70,7 @@ private:
   TProcess process_;
   int input_ = -1;
   int inputProbe_ = -1; // our copy of the input's read end
+  int inputPipeBytes_ = 0; // the input pipe's capacity
   int output_ = -1;
   int error_ = -1;
   bool reaped_ = false;

@@ -20,6 +20,11 @@ bool SetPipeBufferSize(int fd, int bytes) {
   return bytes > 0 && fcntl(fd, F_SETPIPE_SZ, bytes) >= bytes;
 }
 
+int PipeBufferSize(int fd) {
+  const int bytes = fcntl(fd, F_GETPIPE_SZ);
+  return bytes > 0 ? bytes : 0;
+}
+
 void CloseHandle(int &fd) {
   if (fd >= 0) {
     close(fd);

@@ -18,6 +18,9 @@ bool CreatePipe(TPipeEnds &ends);
 // (the pipe keeps its size).
 bool SetPipeBufferSize(int fd, int bytes);
 
+// The capacity of the pipe of fd in bytes; 0 when it cannot be told.
+int PipeBufferSize(int fd);
+
 // Closes fd when it is open and marks it closed.
 void CloseHandle(int &fd);
 

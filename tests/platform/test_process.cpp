@@ -114,7 +114,9 @@ TEST(Process, PipeBufferCanBeGrown) {
   TPipeEnds ends;
   ASSERT_TRUE(CreatePipe(ends));
   ASSERT_TRUE(SetPipeBufferSize(ends.Write, 1 << 20));
-  EXPECT_GE(fcntl(ends.Write, F_GETPIPE_SZ), 1 << 20);
+  EXPECT_GE(PipeBufferSize(ends.Write), 1 << 20);
+  EXPECT_EQ(PipeBufferSize(ends.Read), PipeBufferSize(ends.Write));
+  EXPECT_EQ(PipeBufferSize(-1), 0);
   fcntl(ends.Write, F_SETFL, O_NONBLOCK);
   const std::string block(1 << 20, 'x');
   EXPECT_EQ(write(ends.Write, block.data(), block.size()), static_cast<ssize_t>(block.size()));
