@@ -1,9 +1,10 @@
 // quarrow-shots: pictures of the real windows for the documentation, each taken with the
 // window's own grab under a real X server (scripts/screenshots runs it under Xvfb with a window
 // manager). It converts the example album with the real lame into a temporary directory: the
-// progress window is taken during track 2, alone and over the main window, the main window with
-// the finished log, then the plug-in dialog; then four albums that end differently, side by side
-// in the list; and the LAME chooser, Qt's own file dialog, in Japanese.
+// main window with the finished log; then, from a second run whose encoders start late, the
+// progress window during track 2, alone and over its main window; then the plug-in dialog; then
+// four albums that end differently, side by side in the list; and the LAME chooser, Qt's own file
+// dialog, in Japanese.
 #include "examplework.h"
 #include "plugins/wavestreammanager.h"
 #include "settings/settings.h"
@@ -73,55 +74,29 @@ int main(int argc, char *argv[]) {
   CopyExampleAlbum(work, QStringLiteral("見本のアルバム"));
   TQuietSystem system;
   TFormMain form(system);
-  OpenOnWork(form, work);
-  {
+  // Each window opens on a store of its own; these settings go on top of it.
+  const auto setUp = [](const QTemporaryDir &dir, const QString &lamePath) {
     TSettingsWriteGuard guard(Settings().Lock());
     Settings().LogCmdLine = true;
     // A log folder that exists, so the finished log can be saved as a user would see it.
-    Settings().LogDirName = work.path();
+    Settings().LogDirName = dir.path();
     Settings().CSLeft = 140;
     Settings().CSTop = 120;
     Settings().CSWidth = 720;
     Settings().CSHeight = 480;
-  }
+    Settings().LamePath = lamePath;
+  };
+  OpenOnWork(form, work);
+  setUp(work, QStringLiteral("/usr/bin/lame"));
   form.UpdateActions();
   form.resize(900, 640);
   form.move(20, 20);
   form.show();
   Settle(300);
 
-  bool progressTaken = false;
-  QTimer watch;
-  watch.setInterval(1);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    TDlgCueInfo *dialog = form.Receiver().ProgressDialog();
-    // Track 2 in work (with the tracks beside it, when several are) and the album a third done.
-    if (dialog == nullptr || progressTaken || !dialog->IsRowHighlighted(1) ||
-        dialog->prbWhole->value() < dialog->prbWhole->maximum() / 3)
-      return;
-    progressTaken = true;
-    std::printf("keyboard with the main window while the progress window is up: %s\n",
-                QApplication::activeWindow() == &form ? "yes" : "no");
-    Save(dialog, QDir(out).filePath(QStringLiteral("progress.png")));
-    // The main window clicked: the progress window, its own, stays above it.
-    form.activateWindow();
-    form.raise();
-    const QPointer<QWidget> progressWindow(dialog);
-    Settle(400);
-    // A run that ended meanwhile has closed and freed the progress window.
-    if (progressWindow) {
-      SaveScreen({&form, progressWindow}, QDir(out).filePath(QStringLiteral("progress-over-main.png")));
-    } else {
-      std::printf("FAILED progress-over-main.png: the run ended before the picture\n");
-    }
-  });
-  watch.start();
   form.actExecute->trigger();
   while (form.Running())
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  watch.stop();
-  if (!progressTaken)
-    std::fprintf(stderr, "the progress window was not taken\n");
 
   // The finished log: the entry, its information node and track 1 open.
   QTreeView *tree = form.FFileList;
@@ -133,6 +108,64 @@ int main(int argc, char *argv[]) {
   tree->scrollToTop();
   Settle(300);
   bool ok = Save(&form, QDir(out).filePath(QStringLiteral("main-window.png")));
+
+  // The progress window, alone and over its main window, from a run of its own whose encoders
+  // start a moment late: the example album converts in a fraction of a second, faster than the
+  // window manager stacks the windows.
+  QTemporaryDir slow;
+  CopyExampleAlbum(slow, QStringLiteral("見本のアルバム"));
+  const QString lateLame = slow.filePath(QStringLiteral("lame"));
+  {
+    QFile script(lateLame);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nsleep 0.7\nexec /usr/bin/lame \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  TFormMain running(system);
+  OpenOnWork(running, slow);
+  setUp(slow, lateLame);
+  running.UpdateActions();
+  running.resize(900, 640);
+  running.move(20, 20);
+  running.show();
+  Settle(300);
+  bool progressTaken = false;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    TDlgCueInfo *dialog = running.Receiver().ProgressDialog();
+    // Track 2 in work (with the tracks beside it, when several are) and the album a third done.
+    if (dialog == nullptr || progressTaken || !dialog->IsRowHighlighted(1) ||
+        dialog->prbWhole->value() < dialog->prbWhole->maximum() / 3)
+      return;
+    progressTaken = true;
+    std::printf("keyboard with the main window while the progress window is up: %s\n",
+                QApplication::activeWindow() == &running ? "yes" : "no");
+    Save(dialog, QDir(out).filePath(QStringLiteral("progress.png")));
+    // The main window clicked: the progress window, its own, stays above it.
+    running.activateWindow();
+    running.raise();
+    const QPointer<QWidget> progressWindow(dialog);
+    Settle(400);
+    // A run that ended meanwhile has closed and freed the progress window.
+    if (progressWindow) {
+      SaveScreen({&running, progressWindow},
+                 QDir(out).filePath(QStringLiteral("progress-over-main.png")));
+    } else {
+      std::printf("FAILED progress-over-main.png: the run ended before the picture\n");
+    }
+  });
+  watch.start();
+  running.actExecute->trigger();
+  while (running.Running())
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  watch.stop();
+  if (!progressTaken)
+    std::fprintf(stderr, "the progress window was not taken\n");
+
+  ok = ok && progressTaken;
+  running.hide();
 
   TDlgPluginInfo plugins(form.WaveStreamManager(), &form);
   plugins.show();
@@ -191,5 +224,5 @@ int main(int argc, char *argv[]) {
   chooser.reject();
 
   Settings().ShowError = nullptr;
-  return ok && progressTaken ? 0 : 1;
+  return ok ? 0 : 1;
 }
