@@ -1,57 +1,62 @@
-// The APEv2 footer and item walk.
+// The APEv2 footer and item walk, over a file or over bytes alike.
 #include "cuesheet/apev2tag.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 constexpr qint64 kFooterSize = 32;
 constexpr qint64 kId3v1Size = 128;
+// What is read from a file's end to find the footer: the footer, and an ID3v1 tag after it.
+constexpr qint64 kTailSize = kFooterSize + kId3v1Size;
 // More than any tag a player writes (cover pictures included); a larger count is a broken file.
 constexpr quint32 kMaxTagSize = 64u << 20;
-constexpr quint32 kItemTypeMask = 0x6; // bits 1-2: 0 UTF-8 text, 1 binary, 2 locator
 
 quint32 Le32(const char *p) {
   return qFromLittleEndian<quint32>(p);
 }
 
-// The footer's tag size (items and footer) and item count, when a footer ends at end.
-bool ReadFooter(QFile &file, qint64 end, quint32 &size, quint32 &count) {
-  if (end < kFooterSize || !file.seek(end - kFooterSize))
+// Where the tag's items lie, counted from the start of the file's last bytes given to
+// LocateTag (negative: before them), their length and count.
+struct TTagPlace {
+  qint64 ItemsAt = 0;
+  quint32 ItemsSize = 0;
+  quint32 Count = 0;
+};
+
+bool ReadFooter(const QByteArray &tail, qint64 end, TTagPlace &place) {
+  if (end < kFooterSize)
     return false;
-  char footer[kFooterSize];
-  if (file.read(footer, kFooterSize) != kFooterSize || std::memcmp(footer, "APETAGEX", 8) != 0)
+  const char *footer = tail.constData() + end - kFooterSize;
+  if (std::memcmp(footer, "APETAGEX", 8) != 0)
     return false;
-  size = Le32(footer + 12);
-  count = Le32(footer + 16);
-  return size >= kFooterSize && size <= kMaxTagSize && static_cast<qint64>(size) <= end;
+  // The size counts the items and the footer, not a header that may stand before them.
+  const quint32 size = Le32(footer + 12);
+  if (size < kFooterSize || size > kMaxTagSize)
+    return false;
+  place.ItemsAt = end - size;
+  place.ItemsSize = size - kFooterSize;
+  place.Count = Le32(footer + 16);
+  return true;
 }
 
-} // namespace
+// The tag whose footer ends the file's last bytes tail, or stands just before an ID3v1 tag there.
+std::optional<TTagPlace> LocateTag(const QByteArray &tail) {
+  TTagPlace place;
+  const qint64 n = tail.size();
+  if (ReadFooter(tail, n, place))
+    return place;
+  if (n >= kId3v1Size && tail.sliced(n - kId3v1Size).startsWith("TAG") &&
+      ReadFooter(tail, n - kId3v1Size, place))
+    return place;
+  return std::nullopt;
+}
 
-bool ReadApeV2TextItem(const QString &fileName, const QByteArray &key, QByteArray &value) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  qint64 end = file.size();
-  quint32 size = 0, count = 0;
-  if (!ReadFooter(file, end, size, count)) {
-    // An ID3v1 tag may follow the APEv2 tag.
-    if (end < kId3v1Size || !file.seek(end - kId3v1Size) || !file.read(3).startsWith("TAG"))
-      return false;
-    end -= kId3v1Size;
-    if (!ReadFooter(file, end, size, count))
-      return false;
-  }
-  // The size counts the items and the footer, not a header that may stand before them.
-  const qint64 itemsStart = end - size;
-  if (!file.seek(itemsStart))
-    return false;
-  const QByteArray items = file.read(size - kFooterSize);
-  if (items.size() != static_cast<qint64>(size - kFooterSize))
-    return false;
+bool FindItem(const QByteArray &items, quint32 count, const QByteArray &key, TApeV2ItemType type,
+              QByteArray &value) {
   const char *p = items.constData();
   const char *const limit = p + items.size();
   for (quint32 i = 0; i < count && limit - p >= 9; ++i) {
@@ -65,11 +70,40 @@ bool ReadApeV2TextItem(const QString &fileName, const QByteArray &key, QByteArra
     if (static_cast<quint64>(limit - valueStart) < valueSize)
       return false;
     const QByteArray itemKey(name, static_cast<const char *>(nul) - name);
-    if ((flags & kItemTypeMask) == 0 && itemKey.compare(key, Qt::CaseInsensitive) == 0) {
+    if (static_cast<int>((flags >> 1) & 3) == static_cast<int>(type) &&
+        itemKey.compare(key, Qt::CaseInsensitive) == 0) {
       value = QByteArray(valueStart, static_cast<qsizetype>(valueSize));
       return true;
     }
     p = valueStart + valueSize;
   }
   return false;
+}
+
+} // namespace
+
+bool FindApeV2Item(const QByteArray &data, const QByteArray &key, TApeV2ItemType type,
+                   QByteArray &value) {
+  const qint64 tailStart = std::max<qint64>(0, data.size() - kTailSize);
+  const std::optional<TTagPlace> place = LocateTag(data.sliced(tailStart));
+  if (!place || tailStart + place->ItemsAt < 0)
+    return false;
+  return FindItem(data.sliced(tailStart + place->ItemsAt, place->ItemsSize), place->Count, key,
+                  type, value);
+}
+
+bool ReadApeV2Item(const QString &fileName, const QByteArray &key, TApeV2ItemType type,
+                   QByteArray &value) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const qint64 tailStart = std::max<qint64>(0, file.size() - kTailSize);
+  if (!file.seek(tailStart))
+    return false;
+  const std::optional<TTagPlace> place = LocateTag(file.read(kTailSize));
+  if (!place || tailStart + place->ItemsAt < 0 || !file.seek(tailStart + place->ItemsAt))
+    return false;
+  const QByteArray items = file.read(place->ItemsSize);
+  return items.size() == static_cast<qsizetype>(place->ItemsSize) &&
+         FindItem(items, place->Count, key, type, value);
 }

@@ -1,12 +1,24 @@
-// Reading one text item of an APEv2 tag at the end of a file (Monkey's Audio, WavPack, Musepack
-// files keep their tags there), without any codec: the footer, then the items it counts.
+// Reading one item of an APEv2 tag at the end of a file (Monkey's Audio, WavPack, Musepack files
+// keep their tags there), without any codec: the footer, then the items it counts.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
-// The value of the text item named key (compared without regard to case, as APEv2 keys are) of
-// the APEv2 tag at the end of fileName or just before an ID3v1 tag there, as its UTF-8 bytes.
-// False when the file has no such tag, the tag is malformed, or it holds no text item of that
-// name.
-bool ReadApeV2TextItem(const QString &fileName, const QByteArray &key, QByteArray &value);
+// An item's kind, as bits 1-2 of its flags give it.
+enum class TApeV2ItemType { Text = 0, Binary = 1, Locator = 2 };
+
+// The value of the item named key (compared without regard to case, as APEv2 keys are) and of
+// the given kind, in the APEv2 tag at the end of fileName or just before an ID3v1 tag there.
+// False when the file has no such tag, the tag is malformed, or it holds no such item.
+bool ReadApeV2Item(const QString &fileName, const QByteArray &key, TApeV2ItemType type,
+                   QByteArray &value);
+
+// The same from a file's bytes (the whole file, or at least its end with the tag).
+bool FindApeV2Item(const QByteArray &data, const QByteArray &key, TApeV2ItemType type,
+                   QByteArray &value);
+
+// A text item's UTF-8 bytes.
+inline bool ReadApeV2TextItem(const QString &fileName, const QByteArray &key, QByteArray &value) {
+  return ReadApeV2Item(fileName, key, TApeV2ItemType::Text, value);
+}
