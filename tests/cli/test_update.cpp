@@ -5,6 +5,7 @@
 // alone; a default run writes no record.
 #include "messages/format.h"
 #include "messages/str.h"
+#include "support/mutagen.h"
 #include "testwav.h"
 
 #include <QDateTime>
@@ -297,7 +298,9 @@ namespace {
 // The album gain and the picture's size that mutagen reads from an MP3 file ("" when absent).
 QString AlbumGainAndPicture(const QString &path) {
   QProcess p;
-  p.start("/usr/bin/python3",
+  static const QString python = testsupport::MutagenPython();
+  EXPECT_FALSE(python.isEmpty()) << "no python3 with mutagen (Debian package python3-mutagen)";
+  p.start(python,
           {"-c",
            "import sys, mutagen.id3\n"
            "t = mutagen.id3.ID3(sys.argv[1])\n"

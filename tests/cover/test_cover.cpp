@@ -7,6 +7,7 @@
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
 #include "plugin-wav/wavbuilder.h"
+#include "support/mutagen.h"
 #include "support/encodedaudio.h"
 
 #include <QBuffer>
@@ -382,13 +383,6 @@ TEST_F(EmbeddedCover, WavPackApeTag) {
 }
 
 // mutagen reads the APIC frame back: the bytes of the source picture, or the scaled picture.
-QString MutagenPython() {
-  for (const QString &python : {u"/usr/bin/python3"_qs, QStandardPaths::findExecutable(u"python3"_qs)})
-    if (!python.isEmpty() && encodedaudio::Run(python, {u"-c"_qs, u"import mutagen"_qs}))
-      return python;
-  return {};
-}
-
 QJsonObject ReadApic(const QString &python, const QString &mp3) {
   QProcess p;
   p.start(python, {QStringLiteral(QUARROW_SOURCE_DIR "/tests/id3/read_id3.py"), mp3});
@@ -402,7 +396,7 @@ QJsonObject ReadApic(const QString &python, const QString &mp3) {
 }
 
 TEST_F(EmbeddedCover, ApicReadBackByMutagen) {
-  const QString python = MutagenPython();
+  const QString python = testsupport::MutagenPython();
   ASSERT_FALSE(python.isEmpty()) << "no python3 with mutagen (Debian package python3-mutagen)";
   const QString enc = dir_.filePath(u"enc.mp3"_qs);
   Encode(u"lame"_qs, {u"--quiet"_qs, dir_.filePath(u"in.wav"_qs), enc});

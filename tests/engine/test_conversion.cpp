@@ -14,6 +14,7 @@
 #include "plugins/wavestreammanager.h"
 #include "settings/levels.h"
 #include "settings/settings.h"
+#include "support/mutagen.h"
 #include "testwav.h"
 
 #include <QBuffer>
@@ -1259,8 +1260,9 @@ struct TRestoreCoverGain {
 // The frames mutagen reads from an MP3 file (see tests/id3/read_id3.py), by id and description.
 QHash<QString, QJsonObject> MutagenFrames(const QString &mp3) {
   QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral(QUARROW_SOURCE_DIR "/tests/id3/read_id3.py"), mp3});
+  static const QString python = testsupport::MutagenPython();
+  EXPECT_FALSE(python.isEmpty()) << "no python3 with mutagen (Debian package python3-mutagen)";
+  p.start(python, {QStringLiteral(QUARROW_SOURCE_DIR "/tests/id3/read_id3.py"), mp3});
   p.waitForFinished(60000);
   QHash<QString, QJsonObject> out;
   const QJsonArray frames =

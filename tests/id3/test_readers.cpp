@@ -3,6 +3,7 @@
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
 #include "id3/tagsettings.h"
+#include "support/mutagen.h"
 #include "support/testwav.h"
 
 #include <QBuffer>
@@ -45,18 +46,6 @@ TRunResult RunProgram(const QString &program, const QStringList &args) {
   if (!r.ok)
     r.error = program + u" failed: "_qs + QString::fromUtf8(p.readAllStandardError());
   return r;
-}
-
-// A python3 that has mutagen: Debian's own first (a python3 earlier on PATH may lack it).
-QString FindMutagenPython() {
-  QStringList candidates{u"/usr/bin/python3"_qs};
-  const QString onPath = QStandardPaths::findExecutable(u"python3"_qs);
-  if (!onPath.isEmpty())
-    candidates << onPath;
-  for (const QString &python : candidates)
-    if (QFile::exists(python) && RunProgram(python, {u"-c"_qs, u"import mutagen"_qs}).ok)
-      return python;
-  return {};
 }
 
 struct TestFrame {
@@ -106,7 +95,7 @@ protected:
   static void SetUpTestSuite() {
     lame_ = QStandardPaths::findExecutable(u"lame"_qs);
     ffprobe_ = QStandardPaths::findExecutable(u"ffprobe"_qs);
-    python_ = FindMutagenPython();
+    python_ = testsupport::MutagenPython();
   }
 
   void SetUp() override {

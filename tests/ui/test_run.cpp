@@ -80,6 +80,14 @@ protected:
     QDir().mkpath(dir_.filePath(QStringLiteral("logs")));
   }
 
+  // The window lists what arg gives (/D: or /F:) over the test's store, with the plug-ins loaded
+  // and the run's settings made.
+  void Open(TFormMain &form, const QString &arg) {
+    form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+    form.ProcessCommandLine(QStringList{arg} + store_.IniArgs());
+    Configure();
+  }
+
   void Configure() {
     TSettingsWriteGuard guard(Settings().Lock());
     Settings().LamePath = QStringLiteral("/usr/bin/lame");
@@ -168,10 +176,7 @@ protected:
 
 TEST_F(RunTest, ClickedRunWithABreakDuringTrack2) {
   TFormMain form(system_);
-  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-  form.ProcessCommandLine(QStringList{"/D:" + dir_.filePath(QStringLiteral("in"))} +
-                          store_.IniArgs());
-  Configure();
+  Open(form, "/D:" + dir_.filePath(QStringLiteral("in")));
   form.UpdateActions();
   form.show();
   form.chkShutdown->setChecked(true);
@@ -298,10 +303,7 @@ TEST_F(RunTest, EachOutcomeShowsItsPictureAndTheStatusBarSumsUpTheRun) {
   QTemporaryDir work;
   const QStringList entries = MakeOutcomeAlbums(work);
   TFormMain form(system_);
-  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-  form.ProcessCommandLine(QStringList{"/D:" + work.filePath(QStringLiteral("rips"))} +
-                          store_.IniArgs());
-  Configure();
+  Open(form, "/D:" + work.filePath(QStringLiteral("rips")));
   {
     TSettingsWriteGuard guard(Settings().Lock());
     Settings().CheckCRC = true;
@@ -404,10 +406,7 @@ TEST_F(RunTest, EachOutcomeShowsItsPictureAndTheStatusBarSumsUpTheRun) {
 // double-click on the cue sheet in work and by the menu's entry, and Alt+B in it breaks the run.
 TEST_F(RunTest, ProgressWindowBelongsToTheMainWindowAndBreaksTheRun) {
   TFormMain form(system_);
-  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-  form.ProcessCommandLine(QStringList{"/D:" + dir_.filePath(QStringLiteral("in"))} +
-                          store_.IniArgs());
-  Configure();
+  Open(form, "/D:" + dir_.filePath(QStringLiteral("in")));
   form.UpdateActions();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -480,10 +479,7 @@ TEST_F(RunTest, MessageBoxesShareTheTitleAndTheAboutPageShowsTheIcon) {
 
 TEST_F(RunTest, WithoutShutdownOnlyTheBeepAndACancelledQuestionPowersNothingOff) {
   TFormMain form(system_);
-  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-  form.ProcessCommandLine(QStringList{"/F:" + dir_.filePath(QStringLiteral("in/album/album.cue"))} +
-                          store_.IniArgs());
-  Configure();
+  Open(form, "/F:" + dir_.filePath(QStringLiteral("in/album/album.cue")));
   {
     TSettingsWriteGuard guard(Settings().Lock());
     Settings().LogAutoSave = false;
@@ -536,11 +532,7 @@ TEST_F(RunTest, TermAndHangUpSignalsBreakTheRunAndCloseTheWindow) {
       TFormMain form(system_);
       TQuitSignals quitSignals([&form](int) { form.QuitBySignal(); });
       ASSERT_TRUE(quitSignals.Installed());
-      form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-      form.ProcessCommandLine(
-          QStringList{"/F:" + dir_.filePath(QStringLiteral("in/album/album.cue"))} +
-          store_.IniArgs());
-      Configure();
+      Open(form, "/F:" + dir_.filePath(QStringLiteral("in/album/album.cue")));
       {
         // The real lame, held open for a while after each track so that the signal surely
         // comes while an encoder runs.
@@ -588,10 +580,7 @@ TEST_F(RunTest, TermAndHangUpSignalsBreakTheRunAndCloseTheWindow) {
 // every track kept the second.
 TEST_F(RunTest, UpdateModeCountsInTheStatusBar) {
   TFormMain form(system_);
-  form.WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
-  form.ProcessCommandLine(QStringList{"/F:" + dir_.filePath(QStringLiteral("in/album/album.cue"))} +
-                          store_.IniArgs());
-  Configure();
+  Open(form, "/F:" + dir_.filePath(QStringLiteral("in/album/album.cue")));
   {
     TSettingsWriteGuard guard(Settings().Lock());
     Settings().LogAutoSave = false;
