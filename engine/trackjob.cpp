@@ -203,7 +203,9 @@ void TTrackJob::Name() {
 void TTrackJob::Execute() {
   if (ctx_.KeepFile && ctx_.KeepFile(index_, ticket_.Path)) {
     outcome_ = TOutcome::Kept;
-    ReadTrackForCrc();
+    // The kept file was checked against the rip log when it was made; only the image's CRC
+    // still needs the track's frames, so an up-to-date track reads no audio otherwise.
+    ReadTrackForCrc(ImageCrc());
     resultSent_ = true;
     ctx_.Reports->SetTrackResult(TrackNo(), true);
     EndLine();
@@ -215,7 +217,7 @@ void TTrackJob::Execute() {
       [this](int trackNo, const QString &text) { ctx_.Reports->Log(trackNo, 0, text); });
   if (!commandLine) {
     outcome_ = TOutcome::NotEncoded;
-    ReadTrackForCrc();
+    ReadTrackForCrc(Crc());
     return;
   }
   Encode(*commandLine);
@@ -396,6 +398,10 @@ TCrc32Base *TTrackJob::Crc() const {
   if (ctx_.TrackCrc) {
     return ctx_.TrackCrc(index_);
   }
+  return ImageCrc();
+}
+
+TCrc32Base *TTrackJob::ImageCrc() const {
   return ctx_.Crc != nullptr ? &ctx_.Crc->Part(index_) : nullptr;
 }
 
@@ -410,8 +416,7 @@ bool TTrackJob::FinishTrackRead(bool audioEnded) {
   return false;
 }
 
-void TTrackJob::ReadTrackForCrc() {
-  TCrc32Base *crc = Crc();
+void TTrackJob::ReadTrackForCrc(TCrc32Base *crc) {
   if (crc == nullptr) {
     return;
   }

@@ -135,7 +135,10 @@ private:
   bool FinishTrackRead(bool audioEnded);
   // The track's part of the image's CRC (and whatever else follows its frames), or null.
   TCrc32Base *Crc() const;
-  void ReadTrackForCrc();
+  // The track's part of the image's CRC alone, or null.
+  TCrc32Base *ImageCrc() const;
+  // Reads the track's frames into crc (may be null: nothing is read).
+  void ReadTrackForCrc(TCrc32Base *crc);
   void LogEncoderEnd(const TEncoderEnd &end);
   void Fail(const QString &reason);
   void EndLine();

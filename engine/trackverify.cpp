@@ -2,6 +2,7 @@
 #include "engine/trackverify.h"
 
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -31,7 +32,8 @@ public:
 
 std::unique_ptr<TTrackVerify> TTrackVerify::Make(const TCueSheet &sheet, bool checkTrackCrc,
                                                  int crcMode, const QString &crcCaption) {
-  if (!checkTrackCrc)
+  // The log's values are of CD audio; the checksums read the frames as CD audio's.
+  if (!checkTrackCrc || !IsCdAudioFormat(sheet.Format))
     return nullptr;
   std::optional<TRipLogTracks> log = FindRipLogTracks(sheet.CueFileName, crcCaption);
   if (!log)
@@ -104,7 +106,7 @@ void PlanTrackVerify(const TCueSheet &sheet,
     on = Settings().CheckTrackCRC;
     caption = Settings().CRCCaption;
   }
-  if (!on)
+  if (!on || !IsCdAudioFormat(sheet.Format))
     return;
   const std::optional<TRipLogTracks> log = FindRipLogTracks(sheet.CueFileName, caption);
   if (!log) {

@@ -194,11 +194,13 @@ protected:
     ASSERT_TRUE(testsupport::WritePcmWav(In(QStringLiteral("disc.wav")), disc));
   }
 
-  QString Convert(const QStringList &extra = {}, int expectedExit = 0) {
+  // Converts into an empty output folder, or with keepOutput over what the run before made.
+  QString Convert(const QStringList &extra = {}, int expectedExit = 0, bool keepOutput = false) {
     const QString ini = dir_.filePath(QStringLiteral("run.ini"));
     EXPECT_TRUE(testsupport::WriteFileBytes(ini, "[System]\r\nCheckCRC=1\r\n"));
     const QString out = dir_.filePath(QStringLiteral("out"));
-    QDir(out).removeRecursively();
+    if (!keepOutput)
+      QDir(out).removeRecursively();
     QDir().mkpath(out);
     QString output;
     EXPECT_EQ(Exit(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
@@ -333,4 +335,38 @@ TEST_F(TrackCheck, ATrackCutShortIsNotCompared) {
   EXPECT_FALSE(output.contains(str::Format(str::_log_d_TrackCopyCrcOK, {last.CopyCrc})));
   EXPECT_FALSE(output.contains(QStringLiteral("[%1]").arg(Hex(last.V2)))) << output.toStdString();
   EXPECT_FALSE(output.contains(QString::fromUtf8("不一致 (計算値"))) << output.toStdString();
+}
+
+// The log's values are CD audio's: an image at another rate is not compared (its frames are not a
+// CD's), neither in the run nor in the dry run.
+TEST_F(TrackCheck, OtherThanCdAudioIsNotCompared) {
+  const std::vector<TLogged> honest = Oracle(disc_);
+  ASSERT_TRUE(testsupport::WriteFileBytes(In(QStringLiteral("disc.log")), EacLog(honest)));
+  WriteImage(disc_);
+  // The same bytes as 48 kHz audio: the header's rate and byte rate.
+  QFile image(In(QStringLiteral("disc.wav")));
+  ASSERT_TRUE(image.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(image.seek(24));
+  const char rate[] = {'\x80', '\xBB', 0, 0, 0, '\xEE', 2, 0}; // 48000, 192000
+  ASSERT_EQ(image.write(rate, sizeof rate), static_cast<qint64>(sizeof rate));
+  image.close();
+  const QString output = Convert();
+  EXPECT_TRUE(output.contains(QStringLiteral("48000 Hz"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("Copy CRC :"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("AccurateRip :")));
+  EXPECT_FALSE(Convert({QStringLiteral("--dry-run")}).contains(str::_log_s_TrackCheckPlan.left(5)));
+}
+
+// An update run keeps the tracks made before without reading their audio again: no track is
+// compared with the log a second time.
+TEST_F(TrackCheck, TracksKeptByAnUpdateRunAreNotComparedAgain) {
+  const std::vector<TLogged> honest = Oracle(disc_);
+  ASSERT_TRUE(testsupport::WriteFileBytes(In(QStringLiteral("disc.log")), EacLog(honest)));
+  WriteImage(disc_);
+  const QString first = Convert({QStringLiteral("--update")});
+  EXPECT_TRUE(first.contains(ArOk(2, honest[0].V2, 5))) << first.toStdString();
+  const QString second = Convert({QStringLiteral("--update")}, 0, true);
+  EXPECT_EQ(second.count(str::_log_UpdateSkip), kTracks) << second.toStdString();
+  EXPECT_FALSE(second.contains(QStringLiteral("AccurateRip :"))) << second.toStdString();
+  EXPECT_FALSE(second.contains(QStringLiteral("Copy CRC :")));
 }
