@@ -23,22 +23,14 @@ bool MakeOneDir(const QString &path) {
 
 TOutputDir TOutputNames::MakeDir(const QString &outputHome, const QString &dirName,
                                  bool addSuffixOnExistDir) {
+  if (!addSuffixOnExistDir) {
+    return MakeOutputDir(outputHome, dirName, false);
+  }
   TOutputDir result;
   const QString plain = OutputDirPath(outputHome, dirName, false, PathIsTaken);
   const auto fail = [](const QString &path) {
     return TError(str::Format(str::_err_s_MakeCreateDirError, {path}));
   };
-  if (!addSuffixOnExistDir) {
-    result.Path = plain;
-    if (QFileInfo(plain).isDir()) {
-      return result;
-    }
-    if (!QDir().mkpath(plain) || !QFileInfo(plain).isDir()) {
-      throw fail(plain);
-    }
-    result.Created = true;
-    return result;
-  }
   const QString parent = QFileInfo(plain).path();
   if (!QDir().mkpath(parent)) {
     throw fail(plain);
@@ -70,7 +62,7 @@ TOutputNames::Reserve(const std::function<QString(const TPathTaken &taken)> &cho
   TTicket ticket;
   ticket.Path = choose([this](const QString &p) { return TakenLocked(p); });
   ticket.Order = next_++;
-  reserved_[ticket.Path].emplace(ticket.Order, true);
+  reserved_[ticket.Path].insert(ticket.Order);
   return ticket;
 }
 
@@ -78,7 +70,7 @@ void TOutputNames::WaitTurn(const TTicket &ticket) {
   std::unique_lock<std::mutex> lock(mutex_);
   released_.wait(lock, [&] {
     const auto it = reserved_.constFind(ticket.Path);
-    return it == reserved_.constEnd() || it->empty() || it->begin()->first >= ticket.Order;
+    return it == reserved_.constEnd() || it->empty() || *it->begin() >= ticket.Order;
   });
 }
 
@@ -97,9 +89,4 @@ void TOutputNames::Release(const TTicket &ticket) {
     }
   }
   released_.notify_all();
-}
-
-bool TOutputNames::IsReserved(const QString &path) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return reserved_.contains(path);
 }

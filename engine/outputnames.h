@@ -15,8 +15,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
+#include <set>
 
 class TOutputNames {
 public:
@@ -44,15 +44,12 @@ public:
   // The reservation ends (the file was placed, or the track failed).
   void Release(const TTicket &ticket);
 
-  // Whether path is reserved now (for the tests).
-  bool IsReserved(const QString &path) const;
-
 private:
   bool TakenLocked(const QString &path) const;
 
   mutable std::mutex mutex_;
   std::condition_variable released_;
   // Path -> the orders of its live reservations.
-  QHash<QString, std::map<std::uint64_t, bool>> reserved_;
+  QHash<QString, std::set<std::uint64_t>> reserved_;
   std::uint64_t next_ = 1;
 };

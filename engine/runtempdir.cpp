@@ -149,7 +149,6 @@ std::unique_ptr<TRunTempDir> MakeRunTempDir(const QString &outputDir) {
   const QString temp = QDir::tempPath();
   std::unique_ptr<TRunTempDir> dir;
   if (!temp.isEmpty()) {
-    QDir().mkpath(temp);
     dir = std::make_unique<TRunTempDir>(temp, QLatin1String(kRunTempPrefix));
   }
   if ((!dir || !dir->isValid()) && !outputDir.isEmpty())

@@ -37,7 +37,7 @@ private:
 inline constexpr char kRunTempPrefix[] = "quarrow-";
 inline constexpr char kRunTempHiddenPrefix[] = ".quarrow-";
 
-// A run's working folder: one in the system's temporary folder (made when missing), else a
+// A run's working folder: one in the system's temporary folder, else a
 // hidden one inside outputDir. Null when neither can be made.
 std::unique_ptr<TRunTempDir> MakeRunTempDir(const QString &outputDir);
 

@@ -57,6 +57,18 @@ bool TOutputFile::Open() {
   return false;
 }
 
+namespace {
+
+// Gives from the name to: over a file of that name with replace, else only while it is free
+// (errno EEXIST when it is not).
+bool MoveToName(const QString &from, const QString &to, bool replace) {
+  if (!replace)
+    return RenameNoReplace(from, to);
+  return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
 bool TOutputFile::Commit() {
   if (!file_.isOpen() || !file_.flush())
     return false;
@@ -64,13 +76,8 @@ bool TOutputFile::Commit() {
   file_.close();
   if (!synced || file_.error() != QFileDevice::NoError)
     return false;
-  if (!replace_) {
-    if (!RenameNoReplace(tempPath_, finalPath_)) {
-      nameTaken_ = errno == EEXIST;
-      return false;
-    }
-  } else if (::rename(QFile::encodeName(tempPath_).constData(),
-                      QFile::encodeName(finalPath_).constData()) != 0) {
+  if (!MoveToName(tempPath_, finalPath_, replace_)) {
+    nameTaken_ = !replace_ && errno == EEXIST;
     return false;
   }
   committed_ = true;
@@ -126,9 +133,7 @@ bool PlaceFile(const QString &source, const QString &finalPath, bool replace, bo
     }
     if (!SyncFile(source))
       return false;
-    if (replace ? ::rename(QFile::encodeName(source).constData(),
-                           QFile::encodeName(finalPath).constData()) == 0
-                : RenameNoReplace(source, finalPath))
+    if (MoveToName(source, finalPath, replace))
       return true;
     if (errno == EEXIST && !replace) {
       taken = true;
