@@ -13,7 +13,6 @@
 #include <FLAC/metadata.h>
 #include <QFile>
 #include <QFileInfo>
-#include <wavpack/wavpack.h>
 
 namespace {
 
@@ -139,24 +138,6 @@ bool ReadFlac(const QString &fileName, TEmbeddedCue &cue) {
   return found;
 }
 
-bool ReadWavPack(const QString &fileName, TEmbeddedCue &cue) {
-  char error[80] = {};
-  WavpackContext *context =
-      WavpackOpenFileInput(QFile::encodeName(fileName).constData(), error, OPEN_TAGS, 0);
-  if (!context)
-    return false;
-  bool found = false;
-  const int size = WavpackGetTagItem(context, "Cuesheet", nullptr, 0);
-  if (size > 0) {
-    QByteArray text(size + 1, '\0');
-    WavpackGetTagItem(context, "Cuesheet", text.data(), static_cast<int>(text.size()));
-    text.truncate(size);
-    found = TakeText(text, coApeTag, cue);
-  }
-  WavpackCloseFile(context);
-  return found;
-}
-
 } // namespace
 
 bool MayHoldCueSheet(const QString &fileName) {
@@ -169,9 +150,8 @@ bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue) {
     return false;
   if (HasSuffix(fileName, "flac"))
     return ReadFlac(fileName, cue);
-  if (HasSuffix(fileName, "wv"))
-    return ReadWavPack(fileName, cue);
-  if (HasSuffix(fileName, "ape")) {
+  // WavPack and Monkey's Audio images keep the sheet as the APEv2 tag's "Cuesheet" item.
+  if (HasSuffix(fileName, "wv") || HasSuffix(fileName, "ape")) {
     QByteArray text;
     return ReadApeV2TextItem(fileName, QByteArrayLiteral("Cuesheet"), text) &&
            TakeText(text, coApeTag, cue);
