@@ -22,7 +22,6 @@
 #include "messages/format.h"
 #include "messages/str.h"
 #include "naming/globaltaglist.h"
-#include "naming/namingsettings.h"
 #include "naming/numbering.h"
 #include "naming/outputdir.h"
 #include "plugins/wavestreammanager.h"
@@ -92,16 +91,13 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
 
     const QString dirName = CueOutputDirName(RelativeDirOf(entry), sheet);
     log(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
-    bool update;
-    {
-      TSettingsReadGuard guard(Settings().Lock());
-      update = Settings().UpdateMode;
-    }
+    const TRunSettings settings = ReadRunSettings(Settings());
+    const bool update = settings.UpdateMode;
     cue.Update = update;
     // Update mode looks in the unnumbered directory and under the unnumbered names.
     const TPathTaken nothingTaken = [](const QString &) { return false; };
     const QString outDir =
-        OutputDirPath(outputHome, dirName, !update && ReadAddSuffixOnExistDir(Settings()), taken);
+        OutputDirPath(outputHome, dirName, !update && settings.AddSuffixOnExistDir, taken);
     if (!QFileInfo(outDir).isDir() && !plannedDirs_.contains(outDir)) {
       if (PathIsTaken(outDir)) {
         throw TError(str::Format(str::_err_s_MakeCreateDirError, {outDir}));
@@ -115,13 +111,13 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     log(0, 0, str::Format(str::_log_s_WaveFormat, {CueSheetFormatText(sheet)}));
     // Every file of the sheet, as the run opens them before its first track.
     TTrackInput::CheckReadable(manager_, SheetAudioFiles(sheet));
-    const TRunSettings settings = ReadRunSettings(Settings());
     const bool tagging = settings.UseTagInfo;
     // Which log and which of its values each track would be checked against; the tracks' lines
     // follow each track's own.
     QMap<int, QStringList> checkLines;
     try {
-      PlanTrackVerify(sheet, [&](int trackNo, const QString &text) {
+      PlanTrackVerify(sheet, settings.CheckTrackCRC, settings.CRCCaption,
+                      [&](int trackNo, const QString &text) {
         if (trackNo == 0) {
           log(0, 0, text);
         } else {
@@ -145,8 +141,9 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     if (copyCover && !cover.Picture.IsNull()) {
       log(0, 0, CopyCoverPicture(cover, outDir, true));
     }
-    if (!ReplayGainPlanLine(replayGain).isEmpty()) {
-      log(0, 0, ReplayGainPlanLine(replayGain));
+    const QString replayGainLine = ReplayGainPlanLine(replayGain);
+    if (!replayGainLine.isEmpty()) {
+      log(0, 0, replayGainLine);
     }
     const std::unique_ptr<TSimpleID3TagList> id3TagList = ReadBatchID3TagList();
     const std::unique_ptr<TACCList> accList = ReadBatchACCList();

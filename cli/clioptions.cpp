@@ -4,6 +4,7 @@
 #include "messages/format.h"
 #include "messages/str.h"
 #include "platform/textfile.h"
+#include "settings/settings.h"
 
 #include <initializer_list>
 
@@ -188,7 +189,7 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       }
       bool number = false;
       const int size = value.toInt(&number);
-      if (!number || size < 0 || size > 10000) {
+      if (!number || size < 0 || size > TSettings::CoverMaxSideLimit) {
         error = str::Format(str::_msg_s_CliBadCoverSize, {value});
         return false;
       }

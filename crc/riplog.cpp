@@ -26,6 +26,8 @@ QString TrimBlanks(const QString &text) {
   return text.mid(first, last - first);
 }
 
+} // namespace
+
 std::optional<std::uint32_t> ParseEightHexDigits(const QString &text) {
   if (text.size() != 8)
     return std::nullopt;
@@ -43,8 +45,6 @@ std::optional<std::uint32_t> ParseEightHexDigits(const QString &text) {
   }
   return value;
 }
-
-} // namespace
 
 QStringList SplitCrcCaption(const QString &setting) {
   QStringList items;
@@ -118,16 +118,20 @@ std::optional<std::uint32_t> FindCrcInLines(const QStringList &lines,
   return std::nullopt;
 }
 
-bool FindRipLogCRC(const QString &cueFileName, const QString &crcCaption, std::uint32_t &crc) {
+QString LoadRipLog(const QString &cueFileName, QStringList &lines) {
   const QString logPath = FindRipLogFile(cueFileName);
-  if (logPath.isEmpty())
-    return false;
+  if (!logPath.isEmpty() && !LoadTextFileLines(logPath, lines))
+    throw TError(str::Format(str::_err_s_TextFileRead, {logPath}));
+  return logPath;
+}
+
+bool FindRipLogCRC(const QString &cueFileName, const QString &crcCaption, std::uint32_t &crc) {
   const QStringList candidates = SplitCrcCaption(crcCaption);
   if (candidates.isEmpty())
     return false;
   QStringList lines;
-  if (!LoadTextFileLines(logPath, lines))
-    throw TError(str::Format(str::_err_s_TextFileRead, {logPath}));
+  if (LoadRipLog(cueFileName, lines).isEmpty())
+    return false;
   const auto value = FindCrcInLines(lines, candidates);
   if (!value)
     return false;

@@ -17,6 +17,13 @@ QStringList SplitCrcCaption(const QString &setting);
 // not unique. Only regular files count (no directories, no FIFOs).
 QString FindRipLogFile(const QString &cueFileName);
 
+// Exactly eight hexadecimal digits (either case) as a number; none for anything else.
+std::optional<std::uint32_t> ParseEightHexDigits(const QString &text);
+
+// The lines of the cue sheet's rip log (FindRipLogFile) and its path; an empty path and no lines
+// when there is none. A log that exists but cannot be read throws TError with _err_s_TextFileRead.
+QString LoadRipLog(const QString &cueFileName, QStringList &lines);
+
 // The value of the first line on which a candidate occurs (the first candidate in order that
 // occurs, case-sensitive; empty candidates never occur) and the text after it, without leading
 // and trailing blanks and control characters, is exactly eight hexadecimal digits. A line whose

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::optional<std::uint32_t> HexValue(const QString &text) {
-  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{8}$"));
-  if (!hex.match(text).hasMatch())
-    return std::nullopt;
-  return text.toUInt(nullptr, 16);
-}
-
 // A YAML scalar without its quotes: whipper quotes a checksum made of digits only.
 QString Unquoted(QString text) {
   text = text.trimmed();
@@ -230,7 +223,7 @@ void ReadXld(TRipLogTracks &result, const QStringList &lines) {
     if (colon < 0)
       continue;
     const QString key = t.left(colon).trimmed();
-    const std::optional<std::uint32_t> value = HexValue(t.mid(colon + 1).trimmed());
+    const std::optional<std::uint32_t> value = ParseEightHexDigits(t.mid(colon + 1).trimmed());
     if (!value)
       continue;
     if (key == u"CRC32 hash")
@@ -307,7 +300,7 @@ void ReadWhipper(TRipLogTracks &result, const QStringList &lines) {
     if (indent == 4) {
       endAr();
       if (key == u"Copy CRC")
-        values.CopyCrc = HexValue(text);
+        values.CopyCrc = ParseEightHexDigits(text);
       else if (key == u"AccurateRip v1")
         arVersion = 1;
       else if (key == u"AccurateRip v2")
@@ -317,9 +310,9 @@ void ReadWhipper(TRipLogTracks &result, const QStringList &lines) {
     if (arVersion == 0)
       continue;
     if (key == u"Local CRC")
-      local = HexValue(text);
+      local = ParseEightHexDigits(text);
     else if (key == u"Remote CRC")
-      remote = HexValue(text);
+      remote = ParseEightHexDigits(text);
     else if (key == u"Confidence") {
       bool ok = false;
       const int n = text.toInt(&ok);
@@ -375,12 +368,10 @@ TRipLogTracks ReadRipLogTracks(const QStringList &lines, const QStringList &copy
 
 std::optional<TRipLogTracks> FindRipLogTracks(const QString &cueFileName,
                                               const QString &crcCaption) {
-  const QString logPath = FindRipLogFile(cueFileName);
+  QStringList lines;
+  const QString logPath = LoadRipLog(cueFileName, lines);
   if (logPath.isEmpty())
     return std::nullopt;
-  QStringList lines;
-  if (!LoadTextFileLines(logPath, lines))
-    throw TError(str::Format(str::_err_s_TextFileRead, {logPath}));
   TRipLogTracks result = ReadRipLogTracks(lines, SplitCrcCaption(crcCaption));
   result.LogPath = logPath;
   return result;

@@ -136,19 +136,29 @@ QString TCueSheet::AudioFileTitle() const {
   return QFileInfo(AudioFileName).fileName();
 }
 
-QString CueSheetFormatText(const TCueSheet &sheet) {
-  const QString format = WaveFormatText(sheet.Format);
-  switch (sheet.Origin) {
+namespace {
+
+// Where a sheet inside an image was kept; empty for a sheet of its own file.
+QString CueOriginText(TCueOrigin origin) {
+  switch (origin) {
   case coFlacComment:
-    return format + QStringLiteral(" / ") + str::_txt_CueSourceFlacComment;
+    return str::_txt_CueSourceFlacComment;
   case coFlacBlock:
-    return format + QStringLiteral(" / ") + str::_txt_CueSourceFlacBlock;
+    return str::_txt_CueSourceFlacBlock;
   case coApeTag:
-    return format + QStringLiteral(" / ") + str::_txt_CueSourceApeTag;
+    return str::_txt_CueSourceApeTag;
   case coFile:
     break;
   }
-  return format;
+  return QString();
+}
+
+} // namespace
+
+QString CueSheetFormatText(const TCueSheet &sheet) {
+  const QString format = WaveFormatText(sheet.Format);
+  const QString origin = CueOriginText(sheet.Origin);
+  return origin.isEmpty() ? format : format + QStringLiteral(" / ") + origin;
 }
 
 TMacroScope TCueSheet::MacroScope(const TCueTrack *track) const {
@@ -176,10 +186,7 @@ void TCueSheet::LoadFromFile(const QString &cueFileName) {
     // Kept as UTF-8 text (Vorbis comments and APEv2 items are), or made from the binary block.
     lines = embedded.Lines;
     Origin = embedded.Origin;
-    const QString source = Origin == coFlacComment ? str::_txt_CueSourceFlacComment
-                           : Origin == coFlacBlock ? str::_txt_CueSourceFlacBlock
-                                                   : str::_txt_CueSourceApeTag;
-    Report(0, cmkError, str::Format(str::_log_s_CueSheetSource, {source}));
+    Report(0, cmkError, str::Format(str::_log_s_CueSheetSource, {CueOriginText(Origin)}));
   } else if (!ReadCueSheetText(cueFileName, ForcedCodePage(*Config), lines)) {
     throw TError(str::_err_CueFileInvalidHeaderInfo);
   }

@@ -402,7 +402,7 @@ void CopyProcess::LogUpdateCounts() {
 }
 
 void CopyProcess::SendTrackMismatchOutcome() {
-  if (!Verify || Verify->MismatchedTracks().isEmpty()) {
+  if (!Verify || !Verify->AnyMismatch()) {
     return;
   }
   // A track that differs from the rip log is a mismatch of the audio, as the image's CRC is.

@@ -6,9 +6,7 @@
 #include "cuesheet/trackaudio.h"
 #include "messages/format.h"
 #include "messages/str.h"
-#include "settings/settings.h"
 
-#include <algorithm>
 
 // A track's frames into its checksums and on into the image's CRC part. The image's part takes
 // exactly the track's frames in the Copy CRC's mode, so where there is one it is the Copy CRC.
@@ -60,7 +58,6 @@ TTrackVerify::TTrackVerify(const TCueSheet &sheet, TRipLogTracks log, int crcMod
     span.FirstTrack = track.TrackNo == 1;
     span.LastTrack = i == count - 1;
     trackNos_.push_back(track.TrackNo);
-    positions_.push_back(track.Position);
     spans_.push_back(span);
   }
   tees_.resize(static_cast<std::size_t>(count));
@@ -79,34 +76,18 @@ TCrc32Base *TTrackVerify::Feed(int index, TCrc32Base *imagePart) {
 TTrackCheck TTrackVerify::Check(int index) {
   const TTee *tee = tees_.at(static_cast<std::size_t>(index)).get();
   const TRipLogTrack *logged = log_.Find(trackNos_.at(static_cast<std::size_t>(index)));
-  const int position = positions_.at(static_cast<std::size_t>(index));
   if (logged == nullptr || tee == nullptr || !tee->Sums.Complete())
     return TTrackCheck();
   TTrackCheck check =
       CheckTrack(*logged, TTrackChecksumValues{tee->CopyCrc(), tee->Sums.ArV1(), tee->Sums.ArV2()});
-  if (check.Mismatch) {
-    std::lock_guard<std::mutex> guard(lock_);
-    mismatched_.insert(std::lower_bound(mismatched_.begin(), mismatched_.end(), position),
-                       position);
-  }
+  if (check.Mismatch)
+    anyMismatch_ = true;
   return check;
 }
 
-QList<int> TTrackVerify::MismatchedTracks() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return mismatched_;
-}
-
-void PlanTrackVerify(const TCueSheet &sheet,
+void PlanTrackVerify(const TCueSheet &sheet, bool checkTrackCrc, const QString &caption,
                      const std::function<void(int, const QString &)> &report) {
-  bool on;
-  QString caption;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    on = Settings().CheckTrackCRC;
-    caption = Settings().CRCCaption;
-  }
-  if (!on || !IsCdAudioFormat(sheet.Format))
+  if (!checkTrackCrc || !IsCdAudioFormat(sheet.Format))
     return;
   const std::optional<TRipLogTracks> log = FindRipLogTracks(sheet.CueFileName, caption);
   if (!log) {

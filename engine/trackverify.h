@@ -10,11 +10,10 @@
 #include "crc/trackcheck.h"
 #include "crc/trackchecksums.h"
 
-#include <QList>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class TCueSheet;
@@ -30,8 +29,6 @@ public:
   TTrackVerify(const TCueSheet &sheet, TRipLogTracks log, int crcMode);
   ~TTrackVerify();
 
-  const TRipLogTracks &Log() const { return log_; }
-
   // What reads the frames of the track at index (0-based) passes them to: a CRC object whose
   // Update feeds the track's checksums and then imagePart (the track's part of the image's CRC,
   // may be null; when given, it serves as the track's Copy CRC). Made on the first call for the
@@ -43,9 +40,8 @@ public:
   // track was read (a track broken off or cut short is not compared).
   TTrackCheck Check(int index);
 
-  // The places (the run log's track numbers) of the tracks whose check found a mismatch so
-  // far, ascending.
-  QList<int> MismatchedTracks() const;
+  // Whether a track's check found a mismatch so far.
+  bool AnyMismatch() const { return anyMismatch_; }
 
 private:
   class TTee;
@@ -54,12 +50,12 @@ private:
   int crcMode_ = 0;
   std::vector<TTrackChecksumSpan> spans_;
   std::vector<int> trackNos_;  // the numbers the sheet and the log give the tracks
-  std::vector<int> positions_; // the places the run's log addresses them by
   std::vector<std::unique_ptr<TTee>> tees_; // made when a track's frames are first read
-  mutable std::mutex lock_; // around mismatched_
-  QList<int> mismatched_;
+  std::atomic<bool> anyMismatch_{false};
 };
 
 // For the dry run: which log and which values each track would be checked against, as the
-// lines report (track number, text) gives them (track 0 for the sheet). Reads the settings.
-void PlanTrackVerify(const TCueSheet &sheet, const std::function<void(int, const QString &)> &report);
+// lines report (track number, text) gives them (track 0 for the sheet); the settings as Make
+// takes them.
+void PlanTrackVerify(const TCueSheet &sheet, bool checkTrackCrc, const QString &caption,
+                     const std::function<void(int, const QString &)> &report);

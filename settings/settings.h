@@ -132,6 +132,8 @@ public:
   // is also copied into the output folder.
   bool UseCoverArt;
   std::int32_t CoverMaxSide;
+  // The largest CoverMaxSide the dialog and the command line take.
+  static constexpr std::int32_t CoverMaxSideLimit = 10000;
   QString CoverFileNames;
   bool CopyCoverArt;
   // ReplayGain frames: 0 none, 1 the track's values, 2 the track's and the album's; the peak is

@@ -4,14 +4,14 @@
 // cue sheet shows in place of "converted" when not all went well.
 #pragma once
 
+#include "log/logtree.h"
+
 #include <QIcon>
 #include <QVector>
 
-class TLogNode;
-
 // The pictures of a converted cue sheet by its gravest outcome, after the state images.
 enum TOutcomeImage : int {
-  OutcomeImageTracksFailed = 11, // converted, but some tracks were not made
+  OutcomeImageTracksFailed = LogImageCueFileMissing + 1, // converted, some tracks not made
   OutcomeImageBroken = 12,       // broken off by the user
   OutcomeImageCrcMismatch = 13,  // converted, but the audio does not match the rip log's CRC
   OutcomeImageCount

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "settings/levels.h"
+#include "settings/settings.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -42,7 +43,7 @@ public:
   static constexpr int LevelButtons = 5;
   static constexpr int CharMapLength = 9;
   // The largest longest side a cover picture may be given, in pixels.
-  static constexpr int CoverMaxSideLimit = 10000;
+  static constexpr int CoverMaxSideLimit = TSettings::CoverMaxSideLimit;
 
   TDlgConfig(QWidget *owner, TSettings &settings, TConfigPrompts &prompts);
 
