@@ -1,10 +1,10 @@
 // Text files: byte-order marks, UTF-8 validation, decoding, lines; see textfile.h.
 #include "platform/textfile.h"
 
+#include "platform/regularfile.h"
 #include "platform/textfiledetect.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -149,19 +149,9 @@ QStringList SplitTextLines(const QString &text) {
 }
 
 bool ReadTextFileBytes(const QString &path, QByteArray &bytes) {
-  bytes.clear();
-  // Only regular files: reading a FIFO or a device could block for ever.
-  if (!QFileInfo(path).isFile())
-    return false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    bytes.clear();
-    return false;
-  }
-  return true;
+  // Only regular files, checked on the open descriptor, and never more than a text file of this
+  // kind can hold: a link to a FIFO or a device must neither block nor fill the memory.
+  return ReadRegularFile(path, MaxTextFileBytes, bytes) == TRegularFileError::None;
 }
 
 bool LoadTextFileLines(const QString &path, QStringList &lines) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 // The encoding that the bytes' byte-order mark names ("UTF-8", "UTF-16LE", "UTF-16BE"), or
 // empty when they start with none.
@@ -37,8 +38,12 @@ QByteArray TextEncodingByName(const QString &name);
 // "a\r\nb\r\n" and "a\r\nb" are both two lines and the empty text is no line at all.
 QStringList SplitTextLines(const QString &text);
 
+// The most a cue sheet or rip log may hold; a longer file is not one.
+constexpr std::int64_t MaxTextFileBytes = 16 * 1024 * 1024;
+
 // Reads the whole file at path. False, with bytes empty, when it is not a regular file (a
-// directory, a FIFO, a missing file) or cannot be read; never throws.
+// directory, a FIFO, a device, a missing file), is longer than MaxTextFileBytes or cannot be
+// read; never blocks and never throws.
 bool ReadTextFileBytes(const QString &path, QByteArray &bytes);
 
 // Reads the file at path as lines. False, with lines empty, when it is not a regular file (a
