@@ -71,8 +71,12 @@ std::optional<TReplayGainValues> TSheetGain::AlbumLocked(QString *reason) {
       albumReason_ = str::_txt_GainBreak;
     if (albumReason_.isEmpty()) {
       album_ = AlbumReplayGain(meters);
-      if (!album_)
-        albumReason_ = str::_txt_GainSilent;
+      if (!album_) {
+        // Tracks that are each shorter than a gating block have no loudness, however loud.
+        const bool tooShort = std::all_of(meters.begin(), meters.end(),
+                                          [](const TLoudnessMeter *m) { return m->TooShort(); });
+        albumReason_ = tooShort ? str::_txt_GainTooShort : str::_txt_GainSilent;
+      }
     }
   }
   if (reason)
@@ -88,6 +92,10 @@ QString TSheetGain::AddFrames(TID3Tag &tag, int index) {
   if (const auto track = TrackReplayGain(meter)) {
     tag.AddFrame(ReplayGainTrackGainName, FormatReplayGain(track->Gain));
     tag.AddFrame(ReplayGainTrackPeakName, FormatReplayPeak(track->Peak));
+  } else if (meter.Measured() && meter.TooShort()) {
+    // Too short for a loudness, but its peak is known and players use it to avoid clipping.
+    tag.AddFrame(ReplayGainTrackPeakName, FormatReplayPeak(meter.Peak()));
+    reason = str::_txt_GainTooShortPeakOnly;
   } else {
     reason = meter.Measured() ? str::_txt_GainSilent : meter.Failure();
   }

@@ -147,6 +147,17 @@ QString TLoudnessMeter::Failure() const {
   return str::_txt_GainIncomplete;
 }
 
+double TLoudnessMeter::Seconds() const {
+  return format_.samplesPerSec == 0
+             ? 0.0
+             : static_cast<double>(received_) / static_cast<double>(format_.samplesPerSec);
+}
+
+bool TLoudnessMeter::TooShort() const {
+  // BS.1770 measures in blocks of 400 ms; a shorter track fills none.
+  return received_ * 5 < static_cast<std::uint64_t>(format_.samplesPerSec) * 2;
+}
+
 double TLoudnessMeter::Loudness() const {
   double out = -HUGE_VAL;
   if (state_ && ebur128_loudness_global(St(state_), &out) != EBUR128_SUCCESS)

@@ -29,6 +29,11 @@ public:
   // peak as a linear sample value (1.0 full scale), valid when Measured().
   double Loudness() const;
   double Peak() const { return peak_; }
+  // The length of the audio measured, in seconds.
+  double Seconds() const;
+  // True when the audio is shorter than one gating block (400 ms), so that it has no integrated
+  // loudness whatever its level.
+  bool TooShort() const;
   // The meter's libebur128 state (an ebur128_state *, whose type cannot be declared ahead), for an
   // album's loudness over several tracks; null before Begin or after a format it could not read.
   void *State() const { return state_; }

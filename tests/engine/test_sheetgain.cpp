@@ -15,17 +15,18 @@
 
 namespace {
 
-// A second of a tone at the given amplitude, 16-bit stereo at 44100 Hz, through the meter.
-void Measure(TLoudnessMeter *meter, double amplitude) {
+// frames of a tone at the given amplitude (a second by default), 16-bit stereo at 44100 Hz,
+// through the meter.
+void Measure(TLoudnessMeter *meter, double amplitude, int frames = 44100) {
   const WaveStreamFormat f{1, 2, 44100, 44100 * 4, 4, 16, 18};
   QByteArray pcm;
-  for (int i = 0; i < 44100; ++i)
+  for (int i = 0; i < frames; ++i)
     for (int c = 0; c < 2; ++c) {
       const auto s = static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(i * 0.06)));
       pcm.append(static_cast<char>(s & 0xFF));
       pcm.append(static_cast<char>((s >> 8) & 0xFF));
     }
-  meter->Begin(f, 44100);
+  meter->Begin(f, static_cast<std::uint64_t>(frames));
   meter->Block(pcm.constData(), pcm.size());
   meter->End();
 }
@@ -99,6 +100,36 @@ TEST(SheetGain, ATrackNotMeasuredToItsEndSaysSo) {
   EXPECT_TRUE(Keys(tag).isEmpty());
   EXPECT_TRUE(gain.AlbumLogLine().contains(str::Format(str::_txt_ds_GainTrackNotMeasured,
                                                        {2, str::_txt_GainIncomplete})));
+}
+
+TEST(SheetGain, ATrackShorterThanAGatingBlockIsTooShortNotSilentAndKeepsItsPeak) {
+  // 0.3 s of a loud tone: no loudness (one block is 0.4 s), but a peak near full scale.
+  TSheetGain gain(1, {TReplayGainMode::Album, false});
+  Measure(gain.Meter(0), 0.9, 44100 * 3 / 10);
+  gain.TrackEnded(0, true);
+  TID3Tag tag(0x0300, 0, false, true, 0);
+  EXPECT_EQ(gain.AddFrames(tag, 0), str::_txt_GainTooShortPeakOnly);
+  ASSERT_EQ(Keys(tag), QStringList{ReplayGainTrackPeakName});
+  EXPECT_NEAR(tag.Frame(0).Text.toDouble(), 0.9, 0.01);
+  EXPECT_EQ(gain.AlbumLogLine(), str::Format(str::_log_s_NoAlbumGain, {str::_txt_GainTooShort}));
+
+  // Real silence of a second stays "silent", without a peak.
+  TSheetGain quiet(1, {TReplayGainMode::Track, false});
+  Measure(quiet.Meter(0), 0.0);
+  TID3Tag none(0x0300, 0, false, true, 0);
+  EXPECT_EQ(quiet.AddFrames(none, 0), str::_txt_GainSilent);
+  EXPECT_EQ(none.Count(), 0);
+
+  // A short track beside long ones: the album has its loudness from the others.
+  TSheetGain album(2, {TReplayGainMode::Album, false});
+  Measure(album.Meter(0), 0.5);
+  Measure(album.Meter(1), 0.5, 4410);
+  album.TrackEnded(0, true);
+  album.TrackEnded(1, true);
+  TID3Tag second(0x0300, 0, false, true, 0);
+  EXPECT_EQ(album.AddFrames(second, 1), str::_txt_GainTooShortPeakOnly);
+  EXPECT_EQ(Keys(second), (QStringList{ReplayGainTrackPeakName, ReplayGainAlbumGainName,
+                                       ReplayGainAlbumPeakName}));
 }
 
 TEST(SheetGain, BreakEndsTheWait) {
