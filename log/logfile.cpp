@@ -7,7 +7,8 @@
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
-#include "settings/atomicfile.h"
+#include "id3/outputfile.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,9 @@
 #include <memory>
 
 namespace {
+
+// How many numbered names a log tries before saving fails.
+constexpr int kMaxLogNumber = 1000;
 
 struct TDocFree {
   void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
@@ -176,16 +180,33 @@ QString SaveLog(const TLogTree &tree, const QString &logDirName) {
     return {};
 
   const QDateTime endTime = tree.EndTime.isValid() ? tree.EndTime : QDateTime::currentDateTime();
-  const QString path = QDir(logDirName).filePath(LogFileName(endTime));
   const QByteArray bytes = LogDocumentBytes(tree);
   if (bytes.isEmpty())
     throw TError(str::_err_fail_to_logsave);
-  // Every write is checked and the file is renamed into place only once it is whole on the
-  // disk: on a full disk the log saved before stays as it was and no temporary file remains.
-  try {
-    WriteFileAtomically(path, bytes);
-  } catch (const TError &) {
-    throw TError(str::_err_fail_to_logsave);
+  // A log is never replaced: two runs that end in the same second (or the same run saved again
+  // after more lines) get the next free numbered name. A file that already holds exactly this
+  // document is this very log saved before, and stays as it is.
+  const QString name = LogFileName(endTime);
+  const QString stem = name.left(name.lastIndexOf(u'.'));
+  const QString suffix = name.mid(stem.size());
+  for (int number = 0; number < kMaxLogNumber; ++number) {
+    const QString path = QDir(logDirName)
+                             .filePath(number == 0 ? name
+                                                   : stem + u'(' + QString::number(number) + u')' +
+                                                         suffix);
+    QByteArray existing;
+    if (ReadRegularFile(path, bytes.size(), existing) == TRegularFileError::None &&
+        existing == bytes)
+      return path;
+    // Written under a temporary name, forced to the disk and then given a free name in one
+    // step: on a full disk no part of it is left, and a name taken meanwhile is never replaced.
+    TOutputFile out(path, false);
+    if (!out.Open() || out.Device().write(bytes) != bytes.size())
+      throw TError(str::_err_fail_to_logsave);
+    if (out.Commit())
+      return path;
+    if (!out.NameTaken())
+      throw TError(str::_err_fail_to_logsave);
   }
-  return path;
+  throw TError(str::_err_fail_to_logsave);
 }

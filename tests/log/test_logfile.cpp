@@ -208,15 +208,33 @@ TEST_F(LogFile, NothingIsWrittenWithoutALogOrWithoutNodes) {
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
-TEST_F(LogFile, SavingAgainReplacesTheSameFileAndLeavesNothingElse) {
+// Two runs that end in the same second, or one saved again after more lines, never replace a
+// log: the next numbered name takes the new one. The same document saved again is the same file.
+TEST_F(LogFile, SavingAgainNeverReplacesALog) {
   FillRun();
   const QString first = SaveLog(tree, dir.path() + QStringLiteral("/"));
+  const QByteArray firstBytes = ReadBytes(first);
+  EXPECT_EQ(SaveLog(tree, dir.path()), first);
   tree.AddLog(tree.Item(0), 0, 0, U("二度目"));
   const QString second = SaveLog(tree, dir.path());
-  EXPECT_EQ(QFileInfo(first).fileName(), QFileInfo(second).fileName());
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList({QStringLiteral("log20261211090507.xml")}));
+  tree.AddLog(tree.Item(0), 0, 0, U("三度目"));
+  const QString third = SaveLog(tree, dir.path());
+  EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("log20261211090507.xml"));
+  EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("log20261211090507(1).xml"));
+  EXPECT_EQ(QFileInfo(third).fileName(), QStringLiteral("log20261211090507(2).xml"));
+  EXPECT_TRUE(ReadBytes(first) == firstBytes);
   EXPECT_TRUE(ReadBytes(second).contains(QByteArray("\x93\xF1\x93\x78\x96\xDA", 6))); // 二度目
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("log20261211090507(1).xml"),
+                         QStringLiteral("log20261211090507(2).xml"),
+                         QStringLiteral("log20261211090507.xml")}));
+  // A name that is a link (to another log, or anywhere) is passed over, never written through.
+  const QString fourthName = dir.filePath("log20261211090507(3).xml");
+  ASSERT_TRUE(QFile::link(first, fourthName));
+  tree.AddLog(tree.Item(0), 0, 0, U("四度目"));
+  EXPECT_EQ(QFileInfo(SaveLog(tree, dir.path())).fileName(),
+            QStringLiteral("log20261211090507(4).xml"));
+  EXPECT_TRUE(ReadBytes(first) == firstBytes);
 }
 
 TEST_F(LogFile, FailuresRaiseTheirMessagesAndLeaveNoFile) {
@@ -331,7 +349,9 @@ TEST_F(LogFile, AWriteThatFailsKeepsTheFileSavedBefore) {
         << limit;
   }
   EXPECT_EQ(SaveInLimitedChild(tree, dir.path(), rlim_t(grown)), 0);
-  EXPECT_TRUE(ReadBytes(path) == LogDocumentBytes(tree));
+  EXPECT_TRUE(ReadBytes(path) == before);
+  const QString numbered = dir.filePath(QFileInfo(path).completeBaseName() + "(1).xml");
+  EXPECT_TRUE(ReadBytes(numbered) == LogDocumentBytes(tree));
 }
 
 // The same on a file system that is really full: a small tmpfs mounted for the test (only
