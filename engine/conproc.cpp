@@ -249,6 +249,7 @@ void CopyProcess::RunTracks() {
   }
   order_->Close(base_);
   runLane_ = base_ + trackCount + 1;
+  workers_.reserve(static_cast<std::size_t>(trackCount));
   for (int i = 0; i < trackCount; ++i) {
     bool stop = Cancel.IsBroken();
     while (!stop && !slots_->TryAcquire()) {
@@ -261,18 +262,31 @@ void CopyProcess::RunTracks() {
     if (stop) {
       break;
     }
-    auto job = std::make_shared<TTrackJob>(jobContext_, i);
-    if (update_) {
-      // The digest the record of a file made now keeps, of the PCM as the encoder gets it.
-      auto digest = std::make_unique<TPcmDigestSink>();
-      digests_[static_cast<std::size_t>(i)] = digest.get();
-      job->AddSink(std::move(digest));
+    // From here the place is this track's: whatever fails before its job owns it gives it back,
+    // or the next track (of this sheet or the next) would wait for it for ever.
+    std::shared_ptr<TTrackJob> job;
+    try {
+      if (faults_ != nullptr && faults_->OnPlaceTaken) {
+        faults_->OnPlaceTaken(i + 1);
+      }
+      job = std::make_shared<TTrackJob>(jobContext_, i);
+      if (update_) {
+        // The digest the record of a file made now keeps, of the PCM as the encoder gets it.
+        auto digest = std::make_unique<TPcmDigestSink>();
+        digests_[static_cast<std::size_t>(i)] = digest.get();
+        job->AddSink(std::move(digest));
+      }
+      if (TTrackPcmSink *meter = gain_->Meter(i)) {
+        job->AddSink(std::make_unique<TForwardSink>(*meter));
+      }
+      // With the album's values on, every final file waits until all tracks have ended.
+      job->SetDeferFinal(gain_->WaitsForAlbum());
+    } catch (...) {
+      FailUnstartedTrack(i, CurrentFailureMessage());
+      continue;
     }
-    if (TTrackPcmSink *meter = gain_->Meter(i)) {
-      job->AddSink(std::make_unique<TForwardSink>(*meter));
-    }
-    // With the album's values on, every final file waits until all tracks have ended.
-    job->SetDeferFinal(gain_->WaitsForAlbum());
+    // Begin, StartJob and EndJob never throw, and workers_ has room for every track, so the job
+    // now owns the place on every path.
     if (job->Begin()) {
       StartJob(std::move(job));
     } else {
@@ -296,7 +310,19 @@ void CopyProcess::RunTracks() {
   }
 }
 
-void CopyProcess::StartJob(std::shared_ptr<TTrackJob> job) {
+void CopyProcess::FailUnstartedTrack(int index, const QString &message) noexcept {
+  slots_->Release();
+  try {
+    SetTrackResult(index + 1, false);
+    Log(index + 1, 0, message);
+  } catch (...) {
+    // No memory for the report: the lane still closes below, so the reports go on.
+  }
+  gain_->TrackEnded(index, false);
+  order_->Close(base_ + index + 1);
+}
+
+void CopyProcess::StartJob(std::shared_ptr<TTrackJob> job) noexcept {
   std::unique_ptr<QThread> thread;
   bool started = false;
   try {

@@ -80,7 +80,10 @@ private:
   // ended. Tracks not started (after a break) have their reports closed.
   void RunTracks();
   // Starts job on a thread of its own; a thread that cannot start fails the job at once.
-  void StartJob(std::shared_ptr<TTrackJob> job);
+  void StartJob(std::shared_ptr<TTrackJob> job) noexcept;
+  // A track whose job could not be made after it took its place: the place goes back, the track
+  // fails with message and its lane closes.
+  void FailUnstartedTrack(int index, const QString &message) noexcept;
   // The end of a job on its thread: its lane closed unless its final file waits, its place free.
   void EndJob(TTrackJob &job);
   // Finds and logs the sheet's cover picture (and copies it when asked) and makes its ReplayGain

@@ -70,15 +70,28 @@ void TTrackJob::AddSink(std::unique_ptr<TTrackPcmSink> sink) {
   sinks_.push_back(std::move(sink));
 }
 
+QString CurrentFailureMessage() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const TError &e) {
+      return e.Message;
+    } catch (const std::exception &e) {
+      return str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())});
+    } catch (...) {
+      return str::Format(str::_err_s_TrackInternalError, {QStringLiteral("?")});
+    }
+  } catch (...) {
+    // No memory even for the text: the message's own form, which needs none.
+    return str::_err_s_TrackInternalError;
+  }
+}
+
 template <typename Step> void TTrackJob::Guarded(Step step) noexcept {
   try {
     step();
-  } catch (const TError &e) {
-    Fail(e.Message);
-  } catch (const std::exception &e) {
-    Fail(str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
   } catch (...) {
-    Fail(str::Format(str::_err_s_TrackInternalError, {QStringLiteral("?")}));
+    Fail(CurrentFailureMessage());
   }
 }
 

@@ -48,9 +48,15 @@ public:
 struct TTrackJobFaults {
   // Called as the track's name is chosen (it may throw).
   std::function<void(int trackNo)> OnNaming;
+  // Called once the track has taken its place, before its job exists (it may throw).
+  std::function<void(int trackNo)> OnPlaceTaken;
   // Called in place of starting a track's thread: false means the thread could not start.
   std::function<bool()> ThreadStarts;
 };
+
+// The message a track fails with for the exception being handled: a TError's own, else the
+// internal-error line naming it. Only inside a catch block.
+QString CurrentFailureMessage() noexcept;
 
 // What the jobs of one sheet share, read-only (the names and reports are safe to share).
 struct TSheetJobContext {

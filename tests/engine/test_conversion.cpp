@@ -1155,9 +1155,9 @@ TEST_F(ConversionTest, NamesThatExpandAlikeComeOutTheSameWhateverTheTracksInWork
   }
 }
 
-// Whatever escapes a track's own steps (an exception in its naming, a thread that cannot start)
-// fails that track alone, with its line; the place and the lane it held are released, so the
-// other tracks and the next sheet convert and the batch ends.
+// Whatever escapes a track's own steps (an exception in its naming or before its job exists, a
+// thread that cannot start) fails that track alone, with its line; the place and the lane it held
+// are released, so the other tracks and the next sheet convert and the batch ends.
 TEST_F(ConversionTest, FaultOutsideATracksStepsFailsOnlyThatTrack) {
   struct TCase {
     const char *Name;
@@ -1187,6 +1187,17 @@ TEST_F(ConversionTest, FaultOutsideATracksStepsFailsOnlyThatTrack) {
          };
        },
        str::Format(str::_err_s_TrackInternalError, {QStringLiteral("index")})},
+      {"bad_alloc after the place was taken",
+       [](TTrackJobFaults &f) {
+         auto thrown = std::make_shared<bool>(false);
+         f.OnPlaceTaken = [thrown](int trackNo) {
+           if (trackNo == 2 && !*thrown) {
+             *thrown = true;
+             throw std::bad_alloc();
+           }
+         };
+       },
+       str::Format(str::_err_s_TrackInternalError, {QStringLiteral("std::bad_alloc")})},
       {"thread that cannot start",
        [](TTrackJobFaults &f) {
          auto calls = std::make_shared<int>(0);
