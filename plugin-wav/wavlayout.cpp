@@ -26,11 +26,12 @@ bool ReadAt(std::FILE *file, std::uint64_t offset, void *buffer, std::size_t siz
   return std::fread(buffer, 1, size, file) == size;
 }
 
-// Integer samples of 8 to 32 bits, or 32-bit floating-point ones.
+// Integer samples of 8 to 32 bits, or 32-bit floating-point ones; with doubles, 64-bit
+// floating-point ones too.
 bool HasPcmShape(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
-                 std::uint16_t blockAlign, std::uint16_t bits) {
+                 std::uint16_t blockAlign, std::uint16_t bits, bool doubles = false) {
   if (tag == WAVESTREAM_FORMAT_FLOAT
-          ? bits != 32
+          ? (bits != 32 && !(doubles && bits == 64))
           : (tag != WAVESTREAM_FORMAT_PCM || (bits != 8 && bits != 16 && bits != 24 && bits != 32)))
     return false;
   if (channels == 0 || rate == 0)
@@ -41,7 +42,8 @@ bool HasPcmShape(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
 }
 
 // The format chunk's body (size bytes of it present). False for anything but integer PCM and
-// 32-bit IEEE float.
+// 32- or 64-bit IEEE float. Doubles are read as they are, so that the host can name the format
+// it cannot convert instead of finding a file nobody opens.
 bool ParseFormatChunk(const unsigned char *body, std::size_t size, WaveStreamFormat &format) {
   if (size < kFormatChunkMin)
     return false;
@@ -62,7 +64,7 @@ bool ParseFormatChunk(const unsigned char *body, std::size_t size, WaveStreamFor
       return false;
     tag = static_cast<std::uint16_t>(subFormat);
   }
-  if (!HasPcmShape(tag, channels, rate, blockAlign, bits))
+  if (!HasPcmShape(tag, channels, rate, blockAlign, bits, true))
     return false;
   format.formatTag = tag;
   format.channels = channels;

@@ -235,6 +235,8 @@ TEST_F(CueWide, AudioFormats) {
       {2, 192000, 32, true},
       {2, 48000, 32, true, WAVESTREAM_FORMAT_FLOAT},
       {1, 96000, 32, true, WAVESTREAM_FORMAT_FLOAT},
+      // Doubles are read, and refused by name.
+      {2, 44100, 64, false, WAVESTREAM_FORMAT_FLOAT},
       {2, 7999, 16, false},
       {2, 192001, 24, false},
       {2, 384000, 24, false},

@@ -37,7 +37,7 @@ std::vector<std::string> RefusedWav(const QString &dir) {
       {"empty.wav", QByteArray()},
       {"text.wav", QByteArray("this is not a wave file at all")},
       {"flac-named.wav", QByteArray("fLaC\0\0\0\x22", 8) + QByteArray(34, '\x11')},
-      {"float64.wav", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 64)}, {"data", FrameBytes(10, 16)}})},
+      {"float16.wav", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 16)}, {"data", frames}})},
       {"no-data.wav", BuildWav({{"fmt ", FmtBody(1, 2, 44100, 16)}})},
   };
   std::vector<std::string> paths;
@@ -167,6 +167,16 @@ static std::vector<ReadCase> ReadCases() {
     cases.push_back({"extensible 32-bit float mono",
                      BuildWav({{"fmt ", ExtensibleFmtBody(1, 96000, 32, 32, 3)}, {"data", mono}}),
                      m, mono});
+    // Doubles too: the host, not the reader, says that it cannot convert them.
+    WaveStreamFormat d = Pcm(2, 44100, 64);
+    d.formatTag = WAVESTREAM_FORMAT_FLOAT;
+    const QByteArray doubles = FrameBytes(10, 16);
+    cases.push_back({"64-bit float stereo",
+                     BuildWav({{"fmt ", FmtBody(3, 2, 44100, 64)}, {"data", doubles}}), d,
+                     doubles});
+    cases.push_back({"extensible 64-bit float stereo",
+                     BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 64, 64, 3)}, {"data", doubles}}),
+                     d, doubles});
   }
   {
     // Odd-sized chunks before, between and after, and the format after the data.
@@ -301,12 +311,8 @@ TEST_F(Kplwav, RefusesWhatItCannotDecode) {
       {"fmt after streamed data", BuildWav({{"data", frames, 0u}, {"fmt ", fmt}})},
       {"fmt chunk too short", BuildWav({{"fmt ", fmt.left(14)}, {"data", frames}})},
       {"fmt cut off by the end of the file", data.left(30)},
-      {"64-bit floating point",
-       BuildWav({{"fmt ", FmtBody(3, 2, 44100, 64)}, {"data", FrameBytes(10, 16)}})},
       {"16-bit floating point", BuildWav({{"fmt ", FmtBody(3, 2, 44100, 16)}, {"data", frames}})},
       {"ADPCM", BuildWav({{"fmt ", FmtBody(2, 2, 44100, 4, 2048)}, {"data", frames}})},
-      {"extensible 64-bit float",
-       BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 64, 64, 3)}, {"data", FrameBytes(10, 16)}})},
       {"extensible of another sub-format (A-law)",
        BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 16, 16, 6)}, {"data", frames}})},
       {"extensible without its extension",

@@ -38,7 +38,8 @@ inline std::string Show(const WaveStreamFormat &f) {
 // reach both ends of the range now and then, so that clipping in a decoder shows.
 inline QByteArray TonePcm(const WaveStreamFormat &format, int frames, std::uint32_t seed = 7) {
   const int bits = format.bitsPerSample, bytes = bits / 8;
-  const double full = std::ldexp(1.0, bits - 1);
+  // 64-bit samples get the range of 32-bit ones: a double cannot hold the largest 64-bit value.
+  const double full = std::ldexp(1.0, std::min(bits, 32) - 1);
   std::uint32_t x = seed * 2654435761u + 1;
   QByteArray out;
   out.reserve(frames * format.blockAlign);
