@@ -144,14 +144,13 @@ void TCliRun::RequestBreak() {
   breakRequested_ = batch_.RequestBreak();
 }
 
-void TCliRun::RequestEnd() {
+void TCliRun::RequestEnd(const QString &signalName) {
   if (!batch_.Running())
     return;
-  if (!breakRequested_) {
-    receiver_.PrintInfo(str::_msg_CliBreaking);
+  // An end signal is one request, not a second break: it says so in a line of its own.
+  receiver_.PrintInfo(str::Format(str::_msg_s_CliEnding, {signalName}));
+  if (!breakRequested_)
     breakRequested_ = batch_.RequestBreak();
-  }
-  receiver_.PrintInfo(str::_msg_CliAborting);
   batch_.RequestAbort();
 }
 

@@ -30,9 +30,9 @@ public:
   // Asks the running batch to stop (Ctrl-C); a second call ends the encoder in work at once.
   // Harmless when none runs.
   void RequestBreak();
-  // Ends the running batch at once (SIGTERM, SIGHUP, SIGQUIT): a break and an abort together.
-  // Harmless when none runs.
-  void RequestEnd();
+  // Ends the running batch at once (SIGTERM, SIGHUP, SIGQUIT, named by signalName): a break and
+  // an abort together. Harmless when none runs.
+  void RequestEnd(const QString &signalName);
   // The batch-end handler: the shared batch-end handling, then the exit code.
   int RunFinished();
 

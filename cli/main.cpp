@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,6 +33,12 @@ int breakPipe[2] = {-1, -1};
 void OnSignal(int sig) {
   const char byte = static_cast<char>(sig);
   (void)!write(breakPipe[1], &byte, 1);
+}
+
+// "SIGTERM" for SIGTERM: the name a user sent with kill, whatever the locale.
+QString SignalName(int sig) {
+  const char *abbrev = sigabbrev_np(sig);
+  return QStringLiteral("SIG") + QString::fromLatin1(abbrev != nullptr ? abbrev : "?");
 }
 
 } // namespace
@@ -84,7 +91,7 @@ int main(int argc, char *argv[]) {
         if (bytes[i] == SIGINT) {
           run.RequestBreak();
         } else {
-          run.RequestEnd();
+          run.RequestEnd(SignalName(bytes[i]));
         }
       }
     }

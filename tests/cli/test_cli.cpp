@@ -388,6 +388,12 @@ TEST_F(CliTest, TerminatingSignalsEndTheRunAndLeaveNothing) {
     job.Signal(sig);
     EXPECT_EQ(job.Finish(), 1);
     EXPECT_TRUE(job.Out().contains(str::_log_Breaked)) << job.Out().toStdString();
+    // One end signal is said as what it is, not as a second break request.
+    EXPECT_TRUE(job.Out().contains(
+        str::Format(str::_msg_s_CliEnding, {QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(sig))})))
+        << job.Out().toStdString();
+    EXPECT_FALSE(job.Out().contains(str::_msg_CliAborting));
+    EXPECT_FALSE(job.Out().contains(str::_msg_CliBreaking));
     EXPECT_TRUE(QDir(out_ + "/album").entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(
         QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
