@@ -20,8 +20,9 @@ TRegularFile::TRegularFile(const QString &path) {
   if (fd < 0) {
     error_ = (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENAMETOOLONG)
                  ? TRegularFileError::Missing
-             : (errno == ENXIO || errno == ENODEV || errno == EISDIR) ? TRegularFileError::NotRegular
-                                                                      : TRegularFileError::Unreadable;
+             : (errno == ENXIO || errno == ENODEV || errno == EISDIR)
+                 ? TRegularFileError::NotRegular
+                 : TRegularFileError::Unreadable;
     return;
   }
   struct stat info {};
@@ -85,7 +86,8 @@ TRegularFileError TRegularFile::ReadAll(std::int64_t maxBytes, QByteArray &bytes
   std::int64_t total = 0;
   char chunk[65536];
   while (total < budget) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(sizeof chunk, budget - total));
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(sizeof chunk, budget - total));
     const ssize_t got = ::read(fd_, chunk, want);
     if (got < 0) {
       if (errno == EINTR) {

@@ -19,7 +19,8 @@ void WriteFile(const QString &path, const QByteArray &bytes) {
 }
 
 void Link(const QString &target, const QString &link) {
-  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+            0);
 }
 
 TEST(RegularFile, RefusesWhatIsNotARegularFileBehindALink) {
@@ -38,9 +39,9 @@ TEST(RegularFile, RefusesWhatIsNotARegularFileBehindALink) {
     TRegularFileError error;
   };
   const Case cases[] = {
-      {"cover.jpg", TRegularFileError::NotRegular},  // a FIFO without a writer: open returns
+      {"cover.jpg", TRegularFileError::NotRegular}, // a FIFO without a writer: open returns
       {"fifo", TRegularFileError::NotRegular},
-      {"zero.log", TRegularFileError::NotRegular},   // never read, whatever the limit
+      {"zero.log", TRegularFileError::NotRegular}, // never read, whatever the limit
       {"random.log", TRegularFileError::NotRegular},
       {"folder.jpg", TRegularFileError::NotRegular},
       {"dangling.log", TRegularFileError::Missing},
