@@ -36,7 +36,7 @@ std::int64_t ID3v2Bytes(QByteArrayView head) {
   }
   const auto *b = reinterpret_cast<const unsigned char *>(head.data());
   const int major = b[3];
-  if (major < 2 || major > 4 || b[4] == 0xFF || (b[6] | b[7] | b[8] | b[9]) & 0x80) {
+  if (major < 2 || major > 4 || b[4] == 0xFF || ((b[6] | b[7] | b[8] | b[9]) & 0x80) != 0) {
     return -1;
   }
   const bool footer = major == 4 && (b[5] & 0x10) != 0;
