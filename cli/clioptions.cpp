@@ -10,6 +10,9 @@
 
 namespace {
 
+// A day: any encoder has long ended or stalled for good by then.
+constexpr int kMaxStallTimeSeconds = 86400;
+
 // Sets target to value unless an earlier option of the kind was given.
 void SetOnce(QString &target, const QString &value) {
   if (target.isNull()) {
@@ -158,6 +161,19 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       }
       if (options.Jobs < 0) {
         options.Jobs = jobs;
+      }
+    } else if (name == QLatin1String("--stall-time")) {
+      if (!takeValue()) {
+        return false;
+      }
+      bool number = false;
+      const int seconds = value.toInt(&number);
+      if (!number || seconds < 0 || seconds > kMaxStallTimeSeconds) {
+        error = str::Format(str::_msg_s_CliBadStallTime, {value});
+        return false;
+      }
+      if (options.StallTime < 0) {
+        options.StallTime = seconds;
       }
     } else if (name == QLatin1String("--track-check")) {
       if (!takeValue()) {

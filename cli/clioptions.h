@@ -17,6 +17,7 @@ struct TCliOptions {
   QString LamePath;      // --lame PATH
   QString CodePage;      // --code-page NAME: the code page of cue sheets without a mark
   int Jobs = -1;         // --jobs N: ParallelTracks for this run; -1 when not given
+  int StallTime = -1;    // --stall-time N: LameStallTime for this run; -1 when not given
   int TrackCheck = -1;   // --track-check on|off: CheckTrackCRC for this run; -1 when not given
   bool Update = false;   // --update: UpdateMode for this run
   // The cover picture and ReplayGain for this run; -1 when not given.
@@ -32,6 +33,7 @@ struct TCliOptions {
 // Parses the arguments after the program name. Only the first of each kind counts, as in the
 // main window. False with error set to the message for an unknown option, a missing value, a
 // bad store letter, a code page no converter knows, a --jobs value that is not a whole number
-// from 0 to 99, a --track-check value other than on or off, or a cover or ReplayGain value
+// from 0 to 99, a --stall-time value that is not a whole number of seconds from 0 to 86400, a
+// --track-check value other than on or off, or a cover or ReplayGain value
 // outside its choices.
 bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &error);

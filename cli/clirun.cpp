@@ -52,6 +52,9 @@ bool TCliRun::LoadSettings() {
   if (options_.Jobs >= 0) {
     settings.ParallelTracks = options_.Jobs;
   }
+  if (options_.StallTime >= 0) {
+    settings.LameStallTime = options_.StallTime;
+  }
   if (options_.TrackCheck >= 0) {
     settings.CheckTrackCRC = options_.TrackCheck != 0;
   }

@@ -7,6 +7,7 @@
 #include "platform/pipe.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -23,9 +24,13 @@ constexpr int kInputPipeBytes = 1 << 20;
 // page is free), and the encoder pays for each wake-up: an album then costs about a tenth more
 // processor time than lame reading a file. With a large pipe the writer instead looks again
 // every kTopUpMs and writes once a quarter of the pipe is free; the fastest encoder settings
-// drain less than that quarter in the time, so the encoder never waits for input.
+// drain less than that quarter in the time, so the encoder never waits for input. An encoder
+// that took nothing since the last look is waited for without a timer until it reads again.
 constexpr int kTopUpPipeBytes = 512 << 10;
 constexpr int kTopUpMs = 2;
+
+// The longest stall time taken, so that it fits a poll time-out in milliseconds.
+constexpr int kMaxStallSeconds = 2000000;
 
 // Without a pidfd the child's end is asked for this often.
 constexpr int kReapPollMs = 50;
@@ -42,7 +47,8 @@ void SetNonBlocking(int fd) {
 
 } // namespace
 
-TEncoderProcess::TEncoderProcess(const TCancelToken &cancel) : cancel_(cancel) {}
+TEncoderProcess::TEncoderProcess(const TCancelToken &cancel, int stallSeconds)
+    : cancel_(cancel), stallMs_(std::clamp(stallSeconds, 0, kMaxStallSeconds) * 1000) {}
 
 TEncoderProcess::~TEncoderProcess() {
   CloseInput();
@@ -92,7 +98,24 @@ bool TEncoderProcess::Start(const QString &commandLine) {
   SetNonBlocking(input_);
   SetNonBlocking(output_);
   SetNonBlocking(error_);
+  sinceActivity_.start();
   return true;
+}
+
+void TEncoderProcess::NoteActivity() {
+  sinceActivity_.start();
+}
+
+int TEncoderProcess::StallLeftMs() {
+  if (stallMs_ <= 0) {
+    return -1;
+  }
+  const qint64 left = stallMs_ - sinceActivity_.elapsed();
+  if (left <= 0) {
+    stalled_ = true;
+    return 0;
+  }
+  return static_cast<int>(left);
 }
 
 void TEncoderProcess::CloseInput() {
@@ -104,6 +127,7 @@ void TEncoderProcess::DrainOutput(int &fd, bool keep) {
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n > 0) {
+      NoteActivity();
       if (keep && stdErr_.size() < kStdErrKeptBytes) {
         stdErr_.append(buffer, static_cast<qsizetype>(n));
       }
@@ -174,6 +198,9 @@ short TEncoderProcess::Poll(bool wantInput, int timeoutMs) {
 }
 
 TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::size_t count) {
+  // The time the feeder spent reading the audio is not the encoder's: the stall time counts only
+  // while it waits for the encoder.
+  NoteActivity();
   while (count > 0) {
     if (cancel_.IsBroken()) {
       return TWriteResult::Cancelled;
@@ -181,8 +208,12 @@ TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::siz
     if (input_ < 0 || reaped_) {
       return TWriteResult::InputClosed;
     }
+    if (stalled_) {
+      return TWriteResult::Stalled;
+    }
     const ssize_t n = write(input_, bytes, count);
     if (n > 0) {
+      NoteActivity();
       bytes += n;
       count -= static_cast<std::size_t>(n);
       continue;
@@ -195,9 +226,14 @@ TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::siz
         WaitForRoom();
         continue;
       }
-      const short revents = Poll(true, -1);
+      const short revents = Poll(true, StallLeftMs());
       if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
         return TWriteResult::InputClosed;
+      }
+      if ((revents & POLLOUT) != 0) {
+        NoteActivity();
+      } else {
+        StallLeftMs();
       }
       continue;
     }
@@ -208,28 +244,71 @@ TEncoderProcess::TWriteResult TEncoderProcess::Write(const char *bytes, std::siz
 
 void TEncoderProcess::WaitForRoom() {
   // Whatever else comes meanwhile (output, the encoder's end, a break) is handled by each round.
-  while (!cancel_.IsBroken() && !reaped_ && input_ >= 0) {
-    Poll(false, kTopUpMs);
+  int lastQueued = -1;
+  while (!cancel_.IsBroken() && !reaped_ && input_ >= 0 && !stalled_) {
     int queued = 0;
     if (ioctl(inputProbe_, FIONREAD, &queued) != 0 ||
         inputPipeBytes_ - queued >= inputPipeBytes_ / 4) {
       return;
+    }
+    if (lastQueued < 0 || queued < lastQueued) {
+      if (lastQueued >= 0) {
+        NoteActivity();
+      }
+      lastQueued = queued;
+      Poll(false, kTopUpMs);
+      continue;
+    }
+    // Nothing taken since the last look: asleep until the encoder frees a page of the pipe.
+    const short revents = Poll(true, StallLeftMs());
+    if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      return;
+    }
+    if ((revents & POLLOUT) != 0) {
+      NoteActivity();
+      lastQueued = -1;
+    } else {
+      StallLeftMs();
     }
   }
 }
 
 TEncoderEnd TEncoderProcess::Finish() {
   CloseInput();
+  if (!stalled_) {
+    NoteActivity();
+  }
   TEncoderEnd result;
   QElapsedTimer since;
   bool graceStarted = false;
   bool killed = false;
   bool reapedSeen = false;
   QElapsedTimer afterReap;
+  int queuedSeen = -1;
   while (!reaped_ || output_ >= 0 || error_ >= 0) {
     int timeoutMs = -1;
     if (!reaped_) {
-      if (cancel_.IsBroken()) {
+      if (!cancel_.IsBroken()) {
+        // What the encoder still takes of its closed input counts as activity too; while some
+        // is left, it is looked at a few times per stall time.
+        int queued = 0;
+        if (stallMs_ > 0 && !stalled_ && inputProbe_ >= 0 &&
+            ioctl(inputProbe_, FIONREAD, &queued) == 0) {
+          if (queuedSeen >= 0 && queued < queuedSeen) {
+            NoteActivity();
+          }
+          queuedSeen = queued;
+        }
+        const int left = stalled_ ? 0 : StallLeftMs();
+        if (left == 0) {
+          if (!killed) {
+            KillProcess(process_);
+            killed = true;
+          }
+        } else {
+          timeoutMs = left > 0 && queued > 0 ? std::min(left, stallMs_ / 4) : left;
+        }
+      } else {
         result.Broken = true;
         if (!graceStarted) {
           graceStarted = true;
@@ -262,6 +341,7 @@ TEncoderEnd TEncoderProcess::Finish() {
   inputLeft_ = inputProbe_ >= 0 && ioctl(inputProbe_, FIONREAD, &unread) == 0 && unread > 0;
   CloseHandle(inputProbe_);
   result.Reaped = true;
+  result.Stalled = stalled_;
   result.Exit = end_;
   return result;
 }

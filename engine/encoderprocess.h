@@ -8,6 +8,7 @@
 #include "platform/process.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <cstddef>
 
@@ -15,14 +16,17 @@ class TCancelToken;
 
 // How the encoder ended.
 struct TEncoderEnd {
-  bool Broken = false; // a break or an abort came before it ended by itself
-  bool Reaped = false; // its exit status is known
+  bool Broken = false;  // a break or an abort came before it ended by itself
+  bool Reaped = false;  // its exit status is known
+  bool Stalled = false; // it took nothing and wrote nothing for the stall time, and was ended
   TProcessEnd Exit;
 };
 
 class TEncoderProcess {
 public:
-  explicit TEncoderProcess(const TCancelToken &cancel);
+  // stallSeconds: how long the encoder may take none of its input and write nothing before it
+  // counts as stalled and is ended; 0 waits for ever.
+  explicit TEncoderProcess(const TCancelToken &cancel, int stallSeconds = 0);
   // Ends (kills) an encoder still running and releases everything.
   ~TEncoderProcess();
 
@@ -33,14 +37,16 @@ public:
   // pipe cannot be made; false when the program cannot be started.
   bool Start(const QString &commandLine);
 
-  enum class TWriteResult { Written, InputClosed, Cancelled };
+  enum class TWriteResult { Written, InputClosed, Cancelled, Stalled };
   // Hands all count bytes to the encoder's input: Written; InputClosed when the encoder closed
-  // its input (or ended) before taking them all; Cancelled when the run was broken off first.
+  // its input (or ended) before taking them all; Cancelled when the run was broken off first;
+  // Stalled when the encoder took nothing and wrote nothing for the stall time.
   TWriteResult Write(const char *bytes, std::size_t count);
 
   // Closes the input and waits until the encoder has ended and its output is drained. After a
-  // break the encoder gets a grace period to end by itself, then it is ended; after an abort it
-  // is ended at once.
+  // break the encoder gets a grace period to end by itself, then it is ended; after an abort, or
+  // once it has stalled, it is ended at once. Whatever it started in its process group is ended
+  // with it.
   TEncoderEnd Finish();
 
   // Everything the encoder wrote to its standard error (the first few MiB of it).
@@ -60,21 +66,28 @@ private:
   // timeoutMs < 0 waits without time-out. Returns the poll result flags of the input.
   short Poll(bool wantInput, int timeoutMs);
   // With a large input pipe: waits, handling everything else meanwhile, until a quarter of the
-  // pipe is free, the encoder has ended or the run is broken off.
+  // pipe is free, the encoder has ended or stalled, or the run is broken off.
   void WaitForRoom();
   void DrainOutput(int &fd, bool keep);
+  // The stall time starts again: the encoder took input or wrote output, or a wait for it begins.
+  void NoteActivity();
+  // The time left before the encoder counts as stalled (-1: no limit), marking it stalled at 0.
+  int StallLeftMs();
   void Reap();
   void CloseInput();
 
   const TCancelToken &cancel_;
   TProcess process_;
   int input_ = -1;
-  int inputProbe_ = -1; // our copy of the input's read end
+  int inputProbe_ = -1;    // our copy of the input's read end
   int inputPipeBytes_ = 0; // the input pipe's capacity
   int output_ = -1;
   int error_ = -1;
   bool reaped_ = false;
   bool inputLeft_ = false;
+  const int stallMs_;
+  bool stalled_ = false;
+  QElapsedTimer sinceActivity_;
   TProcessEnd end_;
   QByteArray stdErr_;
 };

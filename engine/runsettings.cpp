@@ -22,6 +22,7 @@ TRunSettings ReadRunSettings(TSettings &s) {
   r.CheckTrackCRC = s.CheckTrackCRC;
   r.UpdateMode = s.UpdateMode;
   r.LamePath = s.LamePath;
+  r.LameStallTime = std::max(0, s.LameStallTime);
   r.CurrentOptions = s.CurrentOptions();
   for (int level = 1; level <= s.LevelTable.size(); ++level) {
     r.LevelOptions.append(s.OptionsForLevel(level, true));

@@ -27,6 +27,7 @@ struct TRunSettings {
   QString LamePath;
   QString CurrentOptions;   // the options of the current settings
   QStringList LevelOptions; // the strict options of level n at n - 1 (empty: undefined)
+  int LameStallTime = 0;    // seconds; 0: an encoder may stall for ever
   // [CCoordinator]
   bool UseACC = false;
   bool AccMatchAsText = false;

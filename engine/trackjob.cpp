@@ -7,6 +7,7 @@
 #include "engine/canceltoken.h"
 #include "engine/encodercmd.h"
 #include "engine/logtime.h"
+#include "engine/mpegaudio.h"
 #include "engine/runcrc.h"
 #include "engine/runsettings.h"
 #include "engine/trackinput.h"
@@ -242,7 +243,7 @@ void TTrackJob::Encode(const QString &commandLine) {
   // Every track reads from its own first frame, on streams of its own.
   input_ = std::make_unique<TTrackInput>(*ctx_.Manager, TrackAudio(*ctx_.Sheet, index_));
   QFile::remove(tempPath_);
-  TEncoderProcess encoder(*ctx_.Cancel);
+  TEncoderProcess encoder(*ctx_.Cancel, ctx_.Settings->LameStallTime);
   if (!encoder.Start(commandLine)) {
     if (!ctx_.Cancel->IsBroken() && crc != nullptr) {
       input_->ReadRest(crc, false);
@@ -274,6 +275,9 @@ void TTrackJob::Encode(const QString &commandLine) {
     ctx_.Reports->Log(n, 0, str::_log_Breaked);
   } else if (!end.Reaped) {
     ctx_.Reports->Log(n, 0, str::Format(str::_err_s_LameCmdErr, {commandLine}));
+  } else if (end.Stalled) {
+    reason_ = str::Format(str::_err_d_LameStalled, {ctx_.Settings->LameStallTime});
+    ctx_.Reports->Log(n, 0, reason_);
   } else {
     exitCode = end.Exit.ExitCode();
     if (exitCode != 0) {
@@ -299,6 +303,10 @@ void TTrackJob::Encode(const QString &commandLine) {
     // Exit code 0 and no file: nothing was made.
     reason_ = str::_err_NoCreateMP3;
     ctx_.Reports->Log(n, 0, str::_err_NoCreateMP3);
+    exitCode = -1;
+  } else if (exitCode == 0 && !FileStartsWithMpegAudio(tempPath_)) {
+    reason_ = str::_err_LameOutputNotMP3;
+    ctx_.Reports->Log(n, 0, reason_);
     exitCode = -1;
   }
   if (exitCode == 0) {

@@ -174,10 +174,30 @@ bool SpawnProcess(const QStringList &argv, int stdinFd, int stdoutFd, int stderr
   return true;
 }
 
+namespace {
+
+// Once the child has ended, and before it is reaped: while it is a zombie its pid, and so its
+// group's id, cannot pass to another process. What it started in its group (a wrapper's
+// background jobs) would otherwise outlive it and keep its pipes open.
+void EndGroupOfEnded(pid_t pid, bool block) {
+  siginfo_t info{};
+  int r;
+  while ((r = waitid(P_PID, static_cast<id_t>(pid), &info,
+                     WEXITED | WNOWAIT | (block ? 0 : WNOHANG))) < 0 &&
+         errno == EINTR) {
+  }
+  if (r == 0 && info.si_pid == pid) {
+    kill(-pid, SIGKILL);
+  }
+}
+
+} // namespace
+
 bool TryReapProcess(TProcess &process, TProcessEnd &end) {
   if (process.Pid <= 0) {
     return false;
   }
+  EndGroupOfEnded(process.Pid, false);
   int status = 0;
   pid_t r;
   while ((r = waitpid(process.Pid, &status, WNOHANG)) < 0 && errno == EINTR) {
@@ -199,6 +219,7 @@ bool WaitProcessExit(TProcess &process, int &exitCode) {
   if (process.Pid <= 0) {
     return false;
   }
+  EndGroupOfEnded(process.Pid, true);
   int status = 0;
   pid_t r;
   while ((r = waitpid(process.Pid, &status, 0)) < 0 && errno == EINTR) {

@@ -35,19 +35,24 @@ struct TProcessEnd {
 // and error; it inherits no other descriptor, and SIGPIPE, SIGINT, SIGQUIT, SIGHUP and SIGTERM
 // have their default actions in it. The child leads a process group of its own, so a terminal's
 // Ctrl-C reaches only this program, which decides what it means; and it is killed when the
-// thread that started it ends, so it never outlives a program that dies (kill -9 included).
+// thread that started it ends, so it never outlives a program that dies (kill -9 included). That
+// signal reaches the child alone: what the child started itself survives a kill -9 of the
+// program, though every orderly end (TryReapProcess, WaitProcessExit, KillProcess) takes the
+// child's whole group.
 // False when the program cannot be started (it does not exist, is not executable, ...).
 // Where the system gives no pidfd the process still starts, with PidFd -1.
 bool SpawnProcess(const QStringList &argv, int stdinFd, int stdoutFd, int stderrFd,
                   TProcess &process);
 
 // Reaps the process when it has ended, without blocking: true with end filled in, false while
-// it runs (or when there is nothing to reap).
+// it runs (or when there is nothing to reap). Whatever is left of its process group is ended
+// (SIGKILL) before it is reaped, so nothing it started outlives it; a process that left the
+// group (setsid, setpgid) is not reached.
 bool TryReapProcess(TProcess &process, TProcessEnd &end);
 
-// Blocks until the process has ended and reaps it. exitCode: its exit status, or 128 + the signal
-// that killed it. False when the status cannot be had. Only for a process whose pipes are
-// closed: a child waiting for input that nobody closes would never end.
+// Blocks until the process has ended, ends what is left of its group and reaps it. exitCode: its
+// exit status, or 128 + the signal that killed it. False when the status cannot be had. Only for a
+// process whose pipes are closed: a child waiting for input that nobody closes would never end.
 bool WaitProcessExit(TProcess &process, int &exitCode);
 
 // Ends a process that has not been reaped yet, and whatever it started in its group, at once

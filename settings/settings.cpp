@@ -71,6 +71,7 @@ const std::vector<TKey> &Keys() {
        &str::_env_default_OtherOption2},
       {storesection::Lame, storekey::UseOtherOption1, &S::UseOtherOption1, 1},
       {storesection::Lame, storekey::UseOtherOption2, &S::UseOtherOption2, 0},
+      {storesection::Lame, storekey::LameStallTime, &S::LameStallTime, 300},
       {storesection::Tag, storekey::TagVerMJ, &S::TagVerMJ, 3},
       {storesection::Tag, storekey::TagVerMNV23, &S::TagVerMNV23, 0},
       {storesection::Tag, storekey::TagVerMNV24, &S::TagVerMNV24, 0},

@@ -116,6 +116,9 @@ public:
   QString OtherOption2;
   bool UseOtherOption1;
   bool UseOtherOption2;
+  // Seconds an encoder may take none of its input and write nothing before its track fails as
+  // stalled and the encoder is ended; 0 waits for ever.
+  std::int32_t LameStallTime;
   // [Tag]
   std::uint8_t TagVerMJ;
   std::uint8_t TagVerMNV23;

@@ -117,6 +117,24 @@ TEST(CliOptions, JobsTakesAWholeNumberUpTo99) {
   EXPECT_EQ(o.Jobs, -1);
 }
 
+TEST(CliOptions, StallTimeTakesWholeSecondsUpToADay) {
+  for (const auto &[text, seconds] : std::vector<std::pair<const char *, int>>{
+           {"0", 0}, {"1", 1}, {"300", 300}, {"86400", 86400}}) {
+    TCliOptions o;
+    QString error;
+    ASSERT_TRUE(ParseCliOptions({"--stall-time", text, "--stall-time", "7"}, o, error)) << text;
+    EXPECT_EQ(o.StallTime, seconds);
+  }
+  for (const char *text : {"-1", "86401", "five", "1.5", ""}) {
+    TCliOptions o;
+    QString error;
+    EXPECT_FALSE(ParseCliOptions({"--stall-time", text}, o, error)) << text;
+    EXPECT_EQ(error, str::Format(str::_msg_s_CliBadStallTime, {text}));
+  }
+  TCliOptions o;
+  EXPECT_EQ(o.StallTime, -1);
+}
+
 TEST(CliOptions, CoverAndReplayGainChoices) {
   struct Case {
     QStringList args;
@@ -191,7 +209,7 @@ TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
                                 "--output-home", "--lame",  "--code-page", "--jobs",
                                 "--dry-run",     "--quiet", "--verbose",   "--help",
                                 "--update",      "--cover",       "--cover-size", "--copy-cover",
-                                "--replaygain"};
+                                "--replaygain",  "--stall-time"};
   const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
                                "-q",  "-v",  "-h",  "/?",  "/A"};
   QStringList examples;

@@ -2,7 +2,10 @@
 // last argument is the output file, as for lame.
 //   (none)          reads its whole input, leaves a partial output file, writes three lines to
 //                   its standard error with mixed line breaks, and exits with code 2
-//   --copy          copies its input to the output file unchanged and exits with code 0
+//   --copy          writes two silent MPEG audio frames (kFakeFramesBytes, 208 bytes) and then
+//                   its input unchanged to the output file, and exits with code 0
+//   --garbage       reads its whole input, writes bytes that are not MPEG audio to the output
+//                   file and exits with code 0
 //   --stop-after=N  reads N bytes of its input, writes nothing, exits with code 1 (an encoder
 //                   that rejects its input part-way)
 //   --no-output     reads its whole input, writes nothing, exits with code 0
@@ -40,6 +43,16 @@ int main(int argc, char *argv[]) {
         pause();
       }
     }
+    if (std::strcmp(arg, "--garbage") == 0) {
+      while (read(0, buffer, sizeof buffer) > 0) {
+      }
+      std::FILE *out = std::fopen(output, "wb");
+      if (out == nullptr) {
+        return 3;
+      }
+      std::fputs("<html><body>503 Service Unavailable</body></html>\n", out);
+      return std::fclose(out) == 0 ? 0 : 3;
+    }
     if (std::strcmp(arg, "--no-output") == 0) {
       while (read(0, buffer, sizeof buffer) > 0) {
       }
@@ -63,6 +76,10 @@ int main(int argc, char *argv[]) {
       if (out == nullptr) {
         return 3;
       }
+      // MPEG-1 layer III, 32 kbit/s, 44.1 kHz: 104 bytes a frame.
+      unsigned char frame[104] = {0xFF, 0xFB, 0x10, 0x00};
+      std::fwrite(frame, 1, sizeof frame, out);
+      std::fwrite(frame, 1, sizeof frame, out);
       ssize_t n;
       while ((n = read(0, buffer, sizeof buffer)) > 0) {
         std::fwrite(buffer, 1, static_cast<size_t>(n), out);

@@ -611,6 +611,9 @@ struct TOptionsRestore {
   bool cueOptions;
 };
 
+// The MPEG frames the fake encoder's --copy writes before the stream it is fed.
+constexpr qsizetype kFakeFramesBytes = 208;
+
 // Every track of the album encoded with the given options of the fake encoder.
 void FakeEncoderOptions(const QString &options) {
   Settings().LamePath = FakeLame();
@@ -665,7 +668,7 @@ TEST_F(ConversionTest, EncoderStoppingEarlyFailsOnlyItsOwnTrack) {
   ASSERT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/03 風の歌.mp3"}));
   const QByteArray pcm = FileBytes(in_ + QStringLiteral("/album/album.wav")).mid(44);
   for (int i : {0, 2}) {
-    const QByteArray fed = FileBytes(out_ + u'/' + OutputFiles()[i / 2]);
+    const QByteArray fed = FileBytes(out_ + u'/' + OutputFiles()[i / 2]).mid(kFakeFramesBytes);
     const QByteArray expected = pcm.mid(kLongFirstFrames[i] * 4, kLongFrames[i] * 4);
     EXPECT_EQ(fed.size(), 44 + expected.size()) << i;
     EXPECT_TRUE(fed.mid(44) == expected) << "track " << i + 1 << " holds other frames";
@@ -760,6 +763,71 @@ TEST_F(ConversionTest, EncoderEndingWellWithoutOutputFailsTheTrack) {
       EXPECT_EQ(recorder_.Lines(Node(0), n).count(str::_err_NoCreateMP3), 1) << n;
     }
     EXPECT_TRUE(QDir(out_ + u'/' + dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+}
+
+// An encoder that ends with code 0 having written something that is not MPEG audio has made
+// nothing: the track fails with its own line, nothing is placed, and the next sheet, made by the
+// real lame, passes the same check.
+TEST_F(ConversionTest, EncoderOutputThatIsNotMPEGAudioFailsTheTrack) {
+  TOptionsRestore restore;
+  for (bool tagging : {false, true}) {
+    SCOPED_TRACE(tagging);
+    const QString dir = TaggingRound(tagging);
+    FakeEncoderOptions(QStringLiteral("--garbage"));
+    Run({MakeAlbum(dir)});
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_EQ(recorder_.results[Node(0)].value(n, true), false) << n;
+      EXPECT_EQ(recorder_.Lines(Node(0), n).count(str::_err_LameOutputNotMP3), 1)
+          << recorder_.Lines(Node(0), n).join(u'|').toStdString();
+    }
+    EXPECT_TRUE(QDir(out_ + u'/' + dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(TempLeftovers().isEmpty());
+  }
+  Settings().LamePath = QStringLiteral("/usr/bin/lame");
+  Settings().CompressType = 2;
+  recorder_.Clear();
+  Run({MakeAlbum(QStringLiteral("real"))});
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_TRUE(recorder_.results[Node(0)].value(n)) << n;
+    EXPECT_FALSE(recorder_.Lines(Node(0), n).contains(str::_err_LameOutputNotMP3)) << n;
+  }
+  EXPECT_EQ(QDir(out_ + QStringLiteral("/real")).entryList(QDir::Files).size(), 3);
+}
+
+// An encoder that stops reading and never ends fails its own track once it has taken nothing and
+// written nothing for the stall time; it is ended, and the next track is made.
+TEST_F(ConversionTest, StalledEncoderFailsItsTrackAfterTheStallTime) {
+  TOptionsRestore restore;
+  const int stallTime = Settings().LameStallTime;
+  const auto putBack = qScopeGuard([stallTime] { Settings().LameStallTime = stallTime; });
+  Settings().LameStallTime = 1;
+  FakeEncoderOptions(QStringLiteral("--copy"));
+  Settings().UseTagInfo = false;
+  // Track 2 larger than the encoder's input pipe (the stall comes while the feeder waits for
+  // room), then small enough to fit into it (the stall comes while the run waits for its end).
+  for (const int third : {1095, 195}) {
+    SCOPED_TRACE(third);
+    recorder_.Clear();
+    QDir(out_).removeRecursively();
+    QDir().mkpath(out_);
+    Settings().UseCueOptions = true;
+    Settings().LevelTable[1] = TLevelEntry{QStringLiteral("--stall"), 0};
+    const QList<TTrackDef> tracks = {
+        {QStringLiteral("夜明け"), -1, 0},
+        {QStringLiteral("川の流れ"), -1, 95,
+         QStringLiteral("    REM QUARROW:OPTION Compression=CL2\n")},
+        {QStringLiteral("風の歌"), -1, third}};
+    Run({MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true, tracks,
+                   third + 105)});
+    const TLogHandle f = Node(0);
+    EXPECT_TRUE(recorder_.results[f].value(1));
+    EXPECT_FALSE(recorder_.results[f].value(2, true));
+    EXPECT_TRUE(recorder_.results[f].value(3));
+    EXPECT_TRUE(recorder_.Lines(f, 2).contains(str::Format(str::_err_d_LameStalled, {1})))
+        << recorder_.Lines(f, 2).join(u'|').toStdString();
+    EXPECT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/03 風の歌.mp3"}));
+    EXPECT_TRUE(TempLeftovers().isEmpty());
   }
 }
 

@@ -42,7 +42,8 @@ namespace {
   X(ReplayGainTruePeak)                                                                            \
   X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
       X(VBRLB) X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1)         \
-          X(OtherOption2) X(UseOtherOption1) X(UseOtherOption2) X(TagVerMJ) X(TagVerMNV23)         \
+          X(OtherOption2) X(UseOtherOption1) X(UseOtherOption2) X(LameStallTime) X(TagVerMJ)       \
+              X(TagVerMNV23)                                                                       \
               X(TagVerMNV24) X(TagTextCodeV23) X(TagTextCodeV24) X(TagPadSize) X(UseTagInfo)       \
                   X(TagTermNull) X(TagNoEmptyTag) X(OutputHomeDirSelection) X(OutputHomeDirName)   \
                       X(OutputMP3DirSelection) X(AddSuffixOnExistDir) X(MP3DirNameReplace)         \
@@ -199,6 +200,7 @@ void SetUnusualValues(TSettings &s) {
   s.CustomOptions = QStringLiteral("\"--preset\" ");
   s.OtherOption1 = QStringLiteral("");
   s.OtherOption2 = QStringLiteral("--tt \"a=b\"\t");
+  s.LameStallTime = 0;
   s.TagVerMJ = 4;
   s.TagVerMNV23 = 255;
   s.TagVerMNV24 = 7;
@@ -413,6 +415,25 @@ TEST_F(settings_object, ParallelTracksIsASystemKey) {
     auto loaded = Make();
     loaded->Load();
     EXPECT_EQ(loaded->ParallelTracks, value);
+  }
+}
+
+// How long an encoder may stall is a key of [Lame] after the other options' switches, 300
+// seconds by default; 0 (never) comes back as it was saved.
+TEST_F(settings_object, LameStallTimeIsALameKey) {
+  auto s = Make();
+  s->Load();
+  EXPECT_EQ(s->LameStallTime, 300);
+  for (int value : {1, 0}) {
+    s->LameStallTime = value;
+    s->Save();
+    const QByteArray text = ReadAll(IniPath());
+    const qsizetype key = text.indexOf("\nLameStallTime=" + QByteArray::number(value) + "\n");
+    EXPECT_GT(key, text.indexOf("UseOtherOption2=")) << value;
+    EXPECT_LT(key, text.indexOf("[Tag]")) << value;
+    auto loaded = Make();
+    loaded->Load();
+    EXPECT_EQ(loaded->LameStallTime, value);
   }
 }
 
