@@ -10,6 +10,7 @@
 #include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
 #include "engine/batchsetup.h"
+#include "engine/cuelist.h"
 #include "engine/encodercmd.h"
 #include "engine/sheetcover.h"
 #include "engine/trackinput.h"
@@ -87,6 +88,8 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       log(trackNo, line.Category, line.Text);
     };
     sheet.MessageKinds = ReadCueMessageKinds();
+    if (const QString choice = CueSheetChoiceNote(cuePath); !choice.isEmpty())
+      log(0, 0, choice);
     sheet.LoadFromFile(cuePath);
 
     const QString dirName = CueOutputDirName(RelativeDirOf(entry), sheet);

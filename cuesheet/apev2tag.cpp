@@ -1,10 +1,13 @@
 // The APEv2 footer and item walk, over a file or over bytes alike.
 #include "cuesheet/apev2tag.h"
 
-#include <QFile>
+#include "platform/regularfile.h"
+
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +83,22 @@ bool FindItem(const QByteArray &items, quint32 count, const QByteArray &key, TAp
   return false;
 }
 
+// Exactly size bytes of fd from offset, or false.
+bool ReadAt(int fd, qint64 offset, qint64 size, QByteArray &bytes) {
+  bytes.resize(static_cast<qsizetype>(size));
+  qint64 done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, static_cast<std::size_t>(size - done),
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    done += got;
+  }
+  return true;
+}
+
 } // namespace
 
 bool FindApeV2Item(const QByteArray &data, const QByteArray &key, TApeV2ItemType type,
@@ -92,18 +111,23 @@ bool FindApeV2Item(const QByteArray &data, const QByteArray &key, TApeV2ItemType
                   type, value);
 }
 
+bool ReadApeV2Item(const TRegularFile &file, const QByteArray &key, TApeV2ItemType type,
+                   QByteArray &value) {
+  if (!file.IsOpen())
+    return false;
+  const qint64 tailStart = std::max<qint64>(0, file.Size() - kTailSize);
+  QByteArray tail;
+  if (!ReadAt(file.Descriptor(), tailStart, file.Size() - tailStart, tail))
+    return false;
+  const std::optional<TTagPlace> place = LocateTag(tail);
+  if (!place || tailStart + place->ItemsAt < 0)
+    return false;
+  QByteArray items;
+  return ReadAt(file.Descriptor(), tailStart + place->ItemsAt, place->ItemsSize, items) &&
+         FindItem(items, place->Count, key, type, value);
+}
+
 bool ReadApeV2Item(const QString &fileName, const QByteArray &key, TApeV2ItemType type,
                    QByteArray &value) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  const qint64 tailStart = std::max<qint64>(0, file.size() - kTailSize);
-  if (!file.seek(tailStart))
-    return false;
-  const std::optional<TTagPlace> place = LocateTag(file.read(kTailSize));
-  if (!place || tailStart + place->ItemsAt < 0 || !file.seek(tailStart + place->ItemsAt))
-    return false;
-  const QByteArray items = file.read(place->ItemsSize);
-  return items.size() == static_cast<qsizetype>(place->ItemsSize) &&
-         FindItem(items, place->Count, key, type, value);
+  return ReadApeV2Item(TRegularFile(fileName), key, type, value);
 }

@@ -8,7 +8,9 @@
 #include "macros/quoting.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/regularfile.h"
 #include "platform/textfile.h"
+#include "settings/settings.h"
 
 #include <FLAC/metadata.h>
 #include <QFile>
@@ -30,8 +32,17 @@ bool LooksLikeCueSheet(const QStringList &lines) {
   return false;
 }
 
-bool TakeText(const QByteArray &utf8, TCueOrigin origin, TEmbeddedCue &cue) {
-  QStringList lines = SplitTextLines(QString::fromUtf8(utf8));
+// The sheet's bytes read the way a .cue file's are; among the readings detection leaves open, the
+// one whose FILE line names the image itself, as a ripper writes it.
+bool TakeText(const QString &fileName, const QByteArray &text, const QByteArray &codePage,
+              TCueOrigin origin, TEmbeddedCue &cue) {
+  const QString image = QFileInfo(fileName).fileName();
+  const auto namesImage = [&image](const QStringList &lines) {
+    QString name = FirstCueFileName(lines);
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(name).fileName().compare(image, Qt::CaseInsensitive) == 0;
+  };
+  QStringList lines = DecodeCueSheetBytes(text, codePage, namesImage);
   if (!LooksLikeCueSheet(lines))
     return false;
   cue.Origin = origin;
@@ -115,12 +126,15 @@ bool TakeBlock(const QString &fileName, const FLAC__StreamMetadata *sheet,
   return true;
 }
 
-bool ReadFlac(const QString &fileName, TEmbeddedCue &cue) {
-  const QByteArray name = QFile::encodeName(fileName);
+// libFLAC opens by name: it is given the descriptor's own name, so that it reads the file that
+// was checked.
+bool ReadFlac(const QString &fileName, const TRegularFile &file, const QByteArray &codePage,
+              TEmbeddedCue &cue) {
+  const QByteArray name = QFile::encodeName(file.DescriptorPath());
   FLAC__StreamMetadata *tags = nullptr;
   if (FLAC__metadata_get_tags(name.constData(), &tags)) {
     const QByteArray text = VorbisField(tags, "CUESHEET");
-    if (!text.isEmpty() && TakeText(text, coFlacComment, cue)) {
+    if (!text.isEmpty() && TakeText(fileName, text, codePage, coFlacComment, cue)) {
       FLAC__metadata_object_delete(tags);
       return true;
     }
@@ -144,19 +158,28 @@ bool MayHoldCueSheet(const QString &fileName) {
   return HasSuffix(fileName, "flac") || HasSuffix(fileName, "wv") || HasSuffix(fileName, "ape");
 }
 
-bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue) {
+bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue, const QByteArray &codePage) {
   cue = TEmbeddedCue{};
-  if (!QFileInfo(fileName).isFile())
+  if (!MayHoldCueSheet(fileName))
+    return false;
+  const TRegularFile file(fileName);
+  if (!file.IsOpen())
     return false;
   if (HasSuffix(fileName, "flac"))
-    return ReadFlac(fileName, cue);
+    return ReadFlac(fileName, file, codePage, cue);
   // WavPack and Monkey's Audio images keep the sheet as the APEv2 tag's "Cuesheet" item.
-  if (HasSuffix(fileName, "wv") || HasSuffix(fileName, "ape")) {
-    QByteArray text;
-    return ReadApeV2TextItem(fileName, QByteArrayLiteral("Cuesheet"), text) &&
-           TakeText(text, coApeTag, cue);
+  QByteArray text;
+  return ReadApeV2TextItem(file, QByteArrayLiteral("Cuesheet"), text) &&
+         TakeText(fileName, text, codePage, coApeTag, cue);
+}
+
+bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue) {
+  QString setting;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    setting = Settings().CueCodePage;
   }
-  return false;
+  return ReadEmbeddedCueSheet(fileName, cue, ForcedCueCodePage(setting));
 }
 
 QStringList CueSheetAudioFiles(const QString &cueFileName) {

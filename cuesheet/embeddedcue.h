@@ -2,6 +2,7 @@
 // and the APEv2 item Cuesheet of WavPack and Monkey's Audio files.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -36,7 +37,14 @@ struct TEmbeddedCue {
 bool MayHoldCueSheet(const QString &fileName);
 
 // Reads the sheet kept inside the image fileName: a text (comment or tag item) first, else
-// FLAC's binary block. False when the file holds none, or holds one without a track.
+// FLAC's binary block. The text's bytes are decoded as a .cue file's are (DecodeCueSheetBytes):
+// rippers put Shift_JIS and other code pages there too, whatever the container's rules say;
+// codePage forces an encoding on a text without a byte-order mark. Only a regular file is
+// examined (regularfile.h): a link to a FIFO or a device holds no sheet. False when the file
+// holds none, or holds one without a track.
+bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue, const QByteArray &codePage);
+// The same under the code page that the process-wide settings force (CueCodePage, as for a .cue
+// file); raises TError _err_s_UnknownCueCodePage when no converter knows that name.
 bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue);
 
 // The audio files that the FILE lines of a .cue file name, resolved beside it; what is not

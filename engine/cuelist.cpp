@@ -2,7 +2,10 @@
 #include "engine/cuelist.h"
 
 #include "cuesheet/embeddedcue.h"
+#include "messages/format.h"
+#include "messages/str.h"
 #include "platform/fileid.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +13,21 @@
 #include <set>
 
 namespace {
+
+bool IsCueFileName(const QString &fileName) {
+  return QFileInfo(fileName).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0;
+}
+
+QString RegularFileErrorText(TRegularFileError error) {
+  switch (error) {
+  case TRegularFileError::Missing:
+    return str::_txt_CueListLinkBroken;
+  case TRegularFileError::NotRegular:
+    return str::_txt_CueListNotRegular;
+  default:
+    return str::_txt_CueListUnreadable;
+  }
+}
 
 // The images among files that keep their sheet inside and that no .cue file among cues names
 // (a sheet beside the image wins), as entries with prefix.
@@ -27,6 +45,7 @@ QStringList ImagesWithTheirOwnSheet(const QFileInfoList &files, const QFileInfoL
 
 struct TWalk {
   QString Home;
+  TCueListPassedOver PassedOver;
   std::set<TFileId> Visited;
   QStringList Cues;
   QStringList Links; // relative paths of linked directories, followed after the real tree
@@ -46,10 +65,24 @@ void ListDirectory(TWalk &walk, const QString &relativeDir) {
   for (const QFileInfo &entry : entries) {
     if (entry.isDir()) {
       (entry.isSymLink() ? walk.Links : subdirs).append(prefix + entry.fileName());
-    } else if (entry.suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0) {
+      continue;
+    }
+    const bool cue = IsCueFileName(entry.fileName());
+    if (!cue && !MayHoldCueSheet(entry.fileName()))
+      continue;
+    // Whatever the walk finds may be a link to a FIFO or a device: opening it without blocking
+    // tells, and it is never read.
+    const TRegularFileError error = TRegularFile(entry.absoluteFilePath()).Error();
+    if (error != TRegularFileError::None) {
+      if (walk.PassedOver)
+        walk.PassedOver(str::Format(str::_err_ss_CueListPassedOver,
+                                    {prefix + entry.fileName(), RegularFileErrorText(error)}));
+      continue;
+    }
+    if (cue) {
       walk.Cues.append(prefix + entry.fileName());
       cueFiles.append(entry);
-    } else if (MayHoldCueSheet(entry.fileName())) {
+    } else {
       images.append(entry);
     }
   }
@@ -91,13 +124,46 @@ int CompareNumbers(QStringView a, QStringView b) {
 } // namespace
 
 bool HasEmbeddedCueSheet(const QString &path) {
+  // Whether there is a sheet at all does not depend on its encoding.
   TEmbeddedCue cue;
-  return MayHoldCueSheet(path) && ReadEmbeddedCueSheet(path, cue);
+  return MayHoldCueSheet(path) && ReadEmbeddedCueSheet(path, cue, QByteArray());
 }
 
-QStringList ListCueSheets(const QString &home, const QString &relativeDir) {
+QString CueFileNamingImage(const QString &imagePath) {
+  if (!MayHoldCueSheet(imagePath))
+    return QString();
+  const QFileInfo image(imagePath);
+  const QString target = image.absoluteFilePath();
+  QStringList cues;
+  for (const QFileInfo &entry :
+       image.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+    if (IsCueFileName(entry.fileName()) && IsRegularFile(entry.absoluteFilePath()))
+      cues << entry.absoluteFilePath();
+  SortCueEntries(cues);
+  for (const QString &cue : cues)
+    if (CueSheetAudioFiles(cue).contains(target))
+      return cue;
+  return QString();
+}
+
+QString CueSheetChoiceNote(const QString &cuePath) {
+  if (!IsCueFileName(cuePath))
+    return QString();
+  QStringList images;
+  for (const QString &audio : CueSheetAudioFiles(cuePath))
+    if (HasEmbeddedCueSheet(audio) && !images.contains(QFileInfo(audio).fileName()))
+      images << QFileInfo(audio).fileName();
+  if (images.isEmpty())
+    return QString();
+  return str::Format(str::_log_ss_CueSheetChosen,
+                     {QFileInfo(cuePath).fileName(), images.join(QStringLiteral(", "))});
+}
+
+QStringList ListCueSheets(const QString &home, const QString &relativeDir,
+                          const TCueListPassedOver &passedOver) {
   TWalk walk;
   walk.Home = home;
+  walk.PassedOver = passedOver;
   ListDirectory(walk, relativeDir);
   // Links last, so a directory that is also reached without one keeps its real path; each link
   // followed may bring more.
@@ -108,8 +174,7 @@ QStringList ListCueSheets(const QString &home, const QString &relativeDir) {
 }
 
 bool IsUsableCueFile(const QString &path) {
-  const QFileInfo info(path);
-  return info.isFile() &&
+  return IsRegularFile(path) &&
          (path.endsWith(QLatin1String(".cue"), Qt::CaseSensitive) || HasEmbeddedCueSheet(path));
 }
 

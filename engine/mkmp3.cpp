@@ -5,6 +5,7 @@
 #include "cuesheet/cuesheet.h"
 #include "engine/batchsetup.h"
 #include "engine/conproc.h"
+#include "engine/cuelist.h"
 #include "engine/logtime.h"
 #include "messages/error.h"
 #include "messages/format.h"
@@ -135,6 +136,8 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
     HandleCueMessage(sender, trackNo, kind, name, value);
   };
   sheet.MessageKinds = ReadCueMessageKinds();
+  if (const QString choice = CueSheetChoiceNote(cuePath); !choice.isEmpty())
+    AddLog(0, 0, choice);
   sheet.LoadFromFile(cuePath);
 
   bool shortened = false;

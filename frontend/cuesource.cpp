@@ -30,7 +30,7 @@ bool FirstUsableCueSource(const QList<TCueSource> &sources, const TWarn &warn, T
 
 bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &listing) {
   if (source.IsDir) {
-    QStringList entries = ListCueSheets(source.Path);
+    QStringList entries = ListCueSheets(source.Path, QString(), warn);
     if (entries.isEmpty()) {
       warn(str::Format(str::_err_s_NoCueFileOnDOptDir, {source.Path}));
       return false;
@@ -45,7 +45,10 @@ bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &lis
 }
 
 TCueListing ListCueFile(const QString &path) {
-  const QFileInfo file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+  // A .cue file beside an image that names it wins over the image's own sheet, as in a folder.
+  const QString beside = CueFileNamingImage(path);
+  const QFileInfo file(
+      QDir::cleanPath(QFileInfo(beside.isEmpty() ? path : beside).absoluteFilePath()));
   const QString dir = file.absolutePath();
   if (QDir(dir).isRoot())
     return {dir, QStringList{file.fileName()}};

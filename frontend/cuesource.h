@@ -35,11 +35,13 @@ bool FirstUsableCueSource(const QList<TCueSource> &sources, const TWarn &warn, T
 // the directory above the one that holds the file and the entry is that directory's name, a
 // separator and the file name, so the output directory is named after the album's folder. A
 // file whose directory is the file system's root has the root as its home and its bare name as
-// the entry.
+// the entry. An image that a .cue file beside it names is listed as that .cue file
+// (CueFileNamingImage), as a folder listing lists it.
 TCueListing ListCueFile(const QString &path);
 
 // Lists a usable source: a directory tree as the main window's /D lists it, a file as
-// ListCueFile does (/F and --file as a dropped file). A directory without cue sheets is warned
+// ListCueFile does (/F and --file as a dropped file). Every file the directory's listing passes
+// over is warned about (_err_ss_CueListPassedOver). A directory without cue sheets is warned
 // about (_err_s_NoCueFileOnDOptDir) and gives false; listing stops there, since the first usable
 // source has been taken.
 bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &listing);

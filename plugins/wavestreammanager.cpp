@@ -1,6 +1,11 @@
 // TWaveStreamManager: loading the plug-in directory, the extension map, opening input streams.
 #include "plugins/wavestreammanager.h"
 
+#include "messages/error.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "platform/regularfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -98,8 +103,14 @@ bool TWaveStreamManager::IsLoaded(const QString &path) const {
 }
 
 std::unique_ptr<TWaveInputStream> TWaveStreamManager::OpenInputStream(const QString &fileName) {
-  if (!QFileInfo(fileName).isFile())
+  // A plug-in opens the name as it likes, blocking on a FIFO without a writer or reading a device
+  // without end; so the name must lead to a regular file, told on a descriptor opened without
+  // blocking, before any plug-in sees it.
+  const TRegularFileError error = TRegularFile(fileName).Error();
+  if (error == TRegularFileError::Missing || QFileInfo(fileName).isDir())
     return nullptr;
+  if (error == TRegularFileError::NotRegular)
+    throw TError(str::Format(str::_err_s_WSInputNotRegular, {fileName}));
   const QString extension = WaveStreamExtensionOf(fileName);
   if (extension.isEmpty())
     return nullptr;

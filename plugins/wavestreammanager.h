@@ -45,8 +45,10 @@ public:
   // Whether a plug-in of exactly this path (case-sensitive) is registered.
   bool IsLoaded(const QString &path) const;
   // An input stream for fileName from the first plug-in registered for its extension that can
-  // read it; null when the file does not exist, has no extension or no plug-in reads it. The
-  // error of a plug-in that fails to open the file is raised; later plug-ins are not tried.
+  // read it; null when the file does not exist, has no extension or no plug-in reads it. A name
+  // that leads to no regular file (a device, a FIFO) raises _err_s_WSInputNotRegular before any
+  // plug-in is asked. The error of a plug-in that fails to open the file is raised; later
+  // plug-ins are not tried.
   std::unique_ptr<TWaveInputStream> OpenInputStream(const QString &fileName);
 
   int Count() const { return static_cast<int>(plugins_.size()); }

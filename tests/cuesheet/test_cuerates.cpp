@@ -9,6 +9,8 @@
 #include "cuesheet/embeddedcue.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/textfile.h"
+#include "support/apev2tagbytes.h"
 #include "support/encodedaudio.h"
 #include "testwav.h"
 
@@ -245,27 +247,7 @@ TEST_F(EmbeddedCue, SecondFileLineInsideAnImage) {
       << Errors().join("\n").toStdString();
 }
 
-// An APEv2 tag of our own making after real Monkey's Audio data: items, footer, and an ID3v1 tag
-// after it or not.
-QByteArray ApeV2Tag(const std::vector<std::pair<QByteArray, QByteArray>> &items) {
-  QByteArray body;
-  for (const auto &[key, value] : items) {
-    char le[4];
-    qToLittleEndian<quint32>(static_cast<quint32>(value.size()), le);
-    body.append(le, 4);
-    body.append(QByteArray(4, '\0'));
-    body.append(key).append('\0').append(value);
-  }
-  QByteArray footer("APETAGEX");
-  char le[4];
-  for (const quint32 v :
-       {2000u, static_cast<quint32>(body.size() + 32), static_cast<quint32>(items.size()), 0u}) {
-    qToLittleEndian<quint32>(v, le);
-    footer.append(le, 4);
-  }
-  footer.append(QByteArray(8, '\0'));
-  return body + footer;
-}
+using testsupport::ApeV2Tag;
 
 TEST(ApeV2Tag, ReadsTextItemsOfRealAndMadeTags) {
   QTemporaryDir dir;
@@ -325,6 +307,25 @@ TEST_F(EmbeddedCue, MonkeysAudioApeTagItem) {
   ASSERT_EQ(error, QString()) << Errors().join("\n").toStdString();
   EXPECT_EQ(sheet->Origin, coApeTag);
   EXPECT_EQ(Positions(), "0/0/88199 | 88200/88200/156555");
+}
+
+// Rippers put Shift_JIS sheets inside images too: the bytes read as a .cue file's would, and a
+// code page forced on them is taken as for a file.
+TEST_F(EmbeddedCue, ShiftJisSheetInsideAnImage) {
+  QFile plain(QStringLiteral(QUARROW_TESTDATA_DIR "/ape/real-3990-3s.ape"));
+  ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+  const QString text = QStringLiteral("TITLE \"春の録音\"\nFILE \"x.wav\" WAVE\nTRACK 01 AUDIO\n"
+                                      " TITLE \"一番目の歌\"\n INDEX 01 00:00:00\n");
+  const QByteArray bytes = testsupport::EncodeText(text, "Shift_JIS", false);
+  const QString image = Path(QStringLiteral("sjis.ape"));
+  ASSERT_TRUE(
+      testsupport::WriteFileBytes(image, plain.readAll() + ApeV2Tag({{"Cuesheet", bytes}})));
+  TEmbeddedCue cue;
+  ASSERT_TRUE(ReadEmbeddedCueSheet(image, cue));
+  EXPECT_EQ(cue.Lines, SplitTextLines(text));
+  ASSERT_TRUE(ReadEmbeddedCueSheet(image, cue, "windows-1251"));
+  EXPECT_EQ(cue.Lines, SplitTextLines(DecodeTextAs(bytes, "windows-1251")));
+  EXPECT_NE(cue.Lines, SplitTextLines(text));
 }
 
 } // namespace

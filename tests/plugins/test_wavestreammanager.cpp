@@ -8,9 +8,11 @@
 #include "plugins/testplugins.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 using str::Format;
 
@@ -123,6 +125,24 @@ TEST(TWaveStreamManager, NoStreamWithoutFileExtensionOrReader) {
       TestPluginDir("mixed")};                                           // a folder
   for (const QString &path : cases)
     EXPECT_EQ(m.OpenInputStream(path), nullptr) << path.toStdString();
+}
+
+// A FIFO without a writer would block a plug-in's open for ever and a device would feed it
+// without end: neither name reaches a plug-in, linked or not, and the caller learns why.
+TEST(TWaveStreamManager, NoPluginIsHandedAFifoOrADevice) {
+  QTemporaryDir dir;
+  TWaveStreamManager m;
+  m.LoadPlugins(TestPluginDir("mixed"));
+  const QString fifo = dir.filePath(QStringLiteral("pipe.tst"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString linkToFifo = dir.filePath(QStringLiteral("image.tst"));
+  const QString linkToZero = dir.filePath(QStringLiteral("zero.tst"));
+  ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToZero));
+  for (const QString &path : {fifo, linkToFifo, linkToZero})
+    EXPECT_EQ(RaisedMessage([&] { m.OpenInputStream(path); }),
+              Format(str::_err_s_WSInputNotRegular, {path}))
+        << path.toStdString();
 }
 
 TEST(TWaveStreamManager, FirstPluginOfAnExtensionWins) {
