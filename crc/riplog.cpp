@@ -1,6 +1,7 @@
 // Finding the rip log of a cue sheet and reading the ripper's CRC from it.
 #include "crc/riplog.h"
 
+#include "crc/riplogtracks.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -126,15 +127,9 @@ QString LoadRipLog(const QString &cueFileName, QStringList &lines) {
 }
 
 bool FindRipLogCRC(const QString &cueFileName, const QString &crcCaption, std::uint32_t &crc) {
-  const QStringList candidates = SplitCrcCaption(crcCaption);
-  if (candidates.isEmpty())
+  const std::optional<TRipLogTracks> log = FindRipLogTracks(cueFileName, crcCaption);
+  if (!log || !log->Usable() || !log->RangeCrc)
     return false;
-  QStringList lines;
-  if (LoadRipLog(cueFileName, lines).isEmpty())
-    return false;
-  const auto value = FindCrcInLines(lines, candidates);
-  if (!value)
-    return false;
-  crc = *value;
+  crc = *log->RangeCrc;
   return true;
 }

@@ -1,5 +1,5 @@
 // The ripper's CRC for a cue sheet: the EAC log beside it, and the first line on which a caption
-// candidate is followed by exactly eight hexadecimal digits.
+// candidate is followed by exactly eight hexadecimal digits, outside the blocks of single tracks.
 #pragma once
 
 #include <QString>
@@ -31,7 +31,9 @@ QString LoadRipLog(const QString &cueFileName, QStringList &lines);
 std::optional<std::uint32_t> FindCrcInLines(const QStringList &lines,
                                             const QStringList &candidates);
 
-// The ripper's CRC for the cue sheet, with crcCaption the caption setting (CRCCaption). False
-// when there is no log, no candidate, or no line with a value. A log that exists but cannot be
-// read throws TError with _err_s_TextFileRead.
+// The ripper's CRC of the whole audio for the cue sheet, with crcCaption the caption setting
+// (CRCCaption): the range's CRC of a range rip's log (FindCrcInLines over the lines outside every
+// track's block). False when there is no log, no candidate, no line with a value, when the log
+// is a track rip's (its CRCs are the tracks') or the file holds several discs' logs. A log that
+// exists but cannot be read throws TError with _err_s_TextFileRead.
 bool FindRipLogCRC(const QString &cueFileName, const QString &crcCaption, std::uint32_t &crc);

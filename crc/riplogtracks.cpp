@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,13 @@ void Merge(TRipLogTrack &into, const TRipLogTrack &from) {
     into.ArV2 = from.ArV2;
 }
 
-void Put(TRipLogTracks &result, int trackNo, const TRipLogTrack &values) {
+// What the reader of one log's layout gathers.
+struct TLogRead {
+  std::map<int, TRipLogTrack> Tracks;
+  QStringList RangeLines; // outside every track's block
+};
+
+void Put(TLogRead &result, int trackNo, const TRipLogTrack &values) {
   if (!ValidTrackNo(trackNo) || values.IsEmpty())
     return;
   Merge(result.Tracks[trackNo], values);
@@ -112,7 +119,7 @@ struct TEacBlock {
   std::vector<std::pair<QString, std::uint32_t>> CrcLines; // caption, value
 };
 
-void EndEacBlock(TRipLogTracks &result, TEacBlock &block, const QStringList &copyCaptions) {
+void EndEacBlock(TLogRead &result, TEacBlock &block, const QStringList &copyCaptions) {
   if (block.TrackNo == 0)
     return;
   std::optional<std::uint32_t> copy;
@@ -136,7 +143,7 @@ bool IsEacLogBoundary(const QString &t) {
   return t.startsWith(QLatin1String("Exact Audio Copy")) || rule.match(t).hasMatch();
 }
 
-void ReadEac(TRipLogTracks &result, const QStringList &lines, const QStringList &copyCaptions) {
+void ReadEac(TLogRead &result, const QStringList &lines, const QStringList &copyCaptions) {
   TEacBlock block;
   for (const QString &line : lines) {
     const QString t = line.trimmed();
@@ -161,8 +168,10 @@ void ReadEac(TRipLogTracks &result, const QStringList &lines, const QStringList 
         continue;
       }
     }
-    if (block.TrackNo == 0)
+    if (block.TrackNo == 0) {
+      result.RangeLines.append(line);
       continue;
+    }
     if (SetEacAr(block.Values, t))
       continue;
     if (const QRegularExpressionMatch m = EacCrcLine().match(t); m.hasMatch())
@@ -173,7 +182,7 @@ void ReadEac(TRipLogTracks &result, const QStringList &lines, const QStringList 
 
 // ---- XLD ------------------------------------------------------------------------------------
 
-void ReadXld(TRipLogTracks &result, const QStringList &lines) {
+void ReadXld(TLogRead &result, const QStringList &lines) {
   static const QRegularExpression heading(QStringLiteral("^Track (\\d{1,2})$"));
   static const QRegularExpression accurate(
       QStringLiteral("Accurately ripped \\((v1\\+v2|v1|v2), confidence (\\d+)(?:\\+(\\d+))?/\\d+\\)"));
@@ -199,11 +208,14 @@ void ReadXld(TRipLogTracks &result, const QStringList &lines) {
       trackNo = m.captured(1).toInt();
       continue;
     }
-    if (trackNo == 0 || t.isEmpty())
+    if (t.isEmpty())
       continue;
-    if (!line.front().isSpace()) {
+    if (trackNo != 0 && !line.front().isSpace()) {
       // Another section at the left margin ends the track's block.
       end();
+    }
+    if (trackNo == 0) {
+      result.RangeLines.append(line);
       continue;
     }
     if (const QRegularExpressionMatch m = accurate.match(t); m.hasMatch()) {
@@ -245,7 +257,7 @@ qsizetype Indent(const QString &line) {
   return i;
 }
 
-void ReadWhipper(TRipLogTracks &result, const QStringList &lines) {
+void ReadWhipper(TLogRead &result, const QStringList &lines) {
   static const QRegularExpression trackKey(QStringLiteral("^(\\d{1,2}):$"));
   bool inTracks = false;
   int trackNo = 0;
@@ -282,8 +294,10 @@ void ReadWhipper(TRipLogTracks &result, const QStringList &lines) {
       inTracks = t == u"Tracks:";
       continue;
     }
-    if (!inTracks)
+    if (!inTracks) {
+      result.RangeLines.append(line);
       continue;
+    }
     if (indent == 2) {
       endTrack();
       if (const QRegularExpressionMatch m = trackKey.match(t); m.hasMatch())
@@ -323,6 +337,135 @@ void ReadWhipper(TRipLogTracks &result, const QStringList &lines) {
   endTrack();
 }
 
+// ---- several logs, tables of contents, the sheet ------------------------------------------
+
+// The first line of a log of EAC, XLD or whipper.
+bool StartsLog(const QString &t) {
+  return t.startsWith(QLatin1String("Exact Audio Copy V")) ||
+         t.startsWith(QLatin1String("X Lossless Decoder version")) ||
+         t.startsWith(QLatin1String("Log created by: whipper"));
+}
+
+// The file's lines cut before each log's first line; what stands before the first belongs to it.
+std::vector<QStringList> SplitLogs(const QStringList &lines) {
+  std::vector<QStringList> parts;
+  bool started = false;
+  for (const QString &line : lines) {
+    if (StartsLog(line.trimmed())) {
+      if (started)
+        parts.emplace_back();
+      started = true;
+    }
+    if (parts.empty())
+      parts.emplace_back();
+    parts.back().append(line);
+  }
+  return parts;
+}
+
+void PutToc(std::map<int, std::uint32_t> &toc, int trackNo, std::uint64_t first,
+            std::uint64_t last) {
+  if (ValidTrackNo(trackNo) && last >= first && last - first < 100u * 60 * 75)
+    toc[trackNo] = static_cast<std::uint32_t>(last - first + 1);
+}
+
+// EAC's and XLD's table: "track | start | length | start sector | end sector".
+std::map<int, std::uint32_t> ReadTableToc(const QStringList &lines) {
+  static const QRegularExpression row(
+      QStringLiteral("^(\\d{1,2})\\s*\\|\\s*[\\d:.]+\\s*\\|\\s*[\\d:.]+\\s*\\|\\s*(\\d{1,7})\\s*\\|"
+                     "\\s*(\\d{1,7})$"));
+  std::map<int, std::uint32_t> toc;
+  for (const QString &line : lines) {
+    if (const QRegularExpressionMatch m = row.match(line.trimmed()); m.hasMatch())
+      PutToc(toc, m.captured(1).toInt(), m.captured(2).toULongLong(), m.captured(3).toULongLong());
+  }
+  return toc;
+}
+
+// whipper's "TOC:" section: per track "Start sector:" and "End sector:".
+std::map<int, std::uint32_t> ReadWhipperToc(const QStringList &lines) {
+  static const QRegularExpression trackKey(QStringLiteral("^(\\d{1,2}):$"));
+  std::map<int, std::uint32_t> toc;
+  bool inToc = false;
+  int trackNo = 0;
+  std::optional<std::uint64_t> first;
+  std::optional<std::uint64_t> last;
+  const auto end = [&] {
+    if (first && last)
+      PutToc(toc, trackNo, *first, *last);
+    trackNo = 0;
+    first.reset();
+    last.reset();
+  };
+  for (const QString &line : lines) {
+    const QString t = line.trimmed();
+    if (t.isEmpty())
+      continue;
+    const qsizetype indent = Indent(line);
+    if (indent == 0) {
+      end();
+      inToc = t == u"TOC:";
+      continue;
+    }
+    if (!inToc)
+      continue;
+    if (indent == 2) {
+      end();
+      if (const QRegularExpressionMatch m = trackKey.match(t); m.hasMatch())
+        trackNo = m.captured(1).toInt();
+      continue;
+    }
+    bool ok = false;
+    if (t.startsWith(QLatin1String("Start sector:"))) {
+      const std::uint64_t n = Unquoted(t.mid(13)).toULongLong(&ok);
+      if (ok)
+        first = n;
+    } else if (t.startsWith(QLatin1String("End sector:"))) {
+      const std::uint64_t n = Unquoted(t.mid(11)).toULongLong(&ok);
+      if (ok)
+        last = n;
+    }
+  }
+  end();
+  return toc;
+}
+
+// How well a disc's table of contents fits the sheet's tracks: none when it does not, else the
+// number of tracks of the same length. It fits when it lists the sheet's track numbers and no
+// more (but for a data track after the last, as an enhanced CD has) and at least half of the
+// tracks before the sheet's last have their length in it, at least one: the last track's length
+// is the audio file's, which a damaged image changes, and a rip that left the gaps out shortens
+// the tracks that have one.
+std::optional<int> FitScore(const std::map<int, std::uint32_t> &toc,
+                            const std::vector<TRipLogSheetTrack> &sheet) {
+  if (toc.empty() || sheet.empty())
+    return std::nullopt;
+  if (toc.size() < sheet.size())
+    return std::nullopt;
+  int highest = 0;
+  for (const TRipLogSheetTrack &track : sheet) {
+    if (toc.find(track.TrackNo) == toc.end())
+      return std::nullopt;
+    highest = std::max(highest, track.TrackNo);
+  }
+  const std::size_t extra = toc.size() - sheet.size();
+  if (extra > 1 || (extra == 1 && toc.rbegin()->first <= highest))
+    return std::nullopt;
+  int same = 0;
+  int sameBeforeLast = 0;
+  for (std::size_t i = 0; i < sheet.size(); ++i) {
+    if (toc.at(sheet[i].TrackNo) != sheet[i].Sectors)
+      continue;
+    ++same;
+    if (i + 1 < sheet.size())
+      ++sameBeforeLast;
+  }
+  const int beforeLast = static_cast<int>(sheet.size()) - 1;
+  if (beforeLast > 0 && (sameBeforeLast == 0 || sameBeforeLast * 2 < beforeLast))
+    return std::nullopt;
+  return same;
+}
+
 } // namespace
 
 TRipLogKind RipLogKindOf(const QStringList &lines) {
@@ -347,34 +490,118 @@ TRipLogKind RipLogKindOf(const QStringList &lines) {
   return TRipLogKind::Unknown;
 }
 
-TRipLogTracks ReadRipLogTracks(const QStringList &lines, const QStringList &copyCrcCaptions) {
+std::vector<TRipLog> ReadRipLogs(const QStringList &lines, const QStringList &copyCrcCaptions) {
+  std::vector<TRipLog> logs;
+  for (const QStringList &part : SplitLogs(lines)) {
+    TRipLog log;
+    log.Kind = RipLogKindOf(part);
+    TLogRead read;
+    switch (log.Kind) {
+    case TRipLogKind::Whipper:
+      ReadWhipper(read, part);
+      break;
+    case TRipLogKind::XLD:
+      ReadXld(read, part);
+      break;
+    case TRipLogKind::EAC:
+    case TRipLogKind::Unknown:
+      // A log of unknown origin is read by EAC's layout, the one other rippers imitate.
+      ReadEac(read, part, copyCrcCaptions);
+      break;
+    }
+    log.Tracks = std::move(read.Tracks);
+    log.RangeCrc = FindCrcInLines(read.RangeLines, copyCrcCaptions);
+    log.TocSectors = log.Kind == TRipLogKind::Whipper ? ReadWhipperToc(part) : ReadTableToc(part);
+    logs.push_back(std::move(log));
+  }
+  return logs;
+}
+
+TRipLogTracks ReadRipLogTracks(const QStringList &lines, const QStringList &copyCrcCaptions,
+                               const std::vector<TRipLogSheetTrack> &sheet) {
+  const std::vector<TRipLog> logs = ReadRipLogs(lines, copyCrcCaptions);
+  // The discs in the order of their first logs, each with its logs in the file's order.
+  std::vector<std::vector<const TRipLog *>> discs;
+  for (const TRipLog &log : logs) {
+    auto same = std::find_if(discs.begin(), discs.end(), [&](const auto &disc) {
+      return disc.front()->TocSectors == log.TocSectors;
+    });
+    if (same == discs.end())
+      discs.push_back({&log});
+    else
+      same->push_back(&log);
+  }
+
   TRipLogTracks result;
-  result.Kind = RipLogKindOf(lines);
-  switch (result.Kind) {
-  case TRipLogKind::Whipper:
-    ReadWhipper(result, lines);
-    break;
-  case TRipLogKind::XLD:
-    ReadXld(result, lines);
-    break;
-  case TRipLogKind::EAC:
-  case TRipLogKind::Unknown:
-    // A log of unknown origin is read by EAC's layout, the one other rippers imitate.
-    ReadEac(result, lines, copyCrcCaptions);
-    break;
+  result.DiscCount = static_cast<int>(discs.size());
+  if (discs.empty())
+    return result;
+  result.Kind = discs.front().front()->Kind;
+  std::size_t chosen = 0;
+  if (discs.size() > 1) {
+    std::optional<int> best;
+    int atBest = 0;
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+      const std::optional<int> score = FitScore(discs[i].front()->TocSectors, sheet);
+      if (!score)
+        continue;
+      if (!best || *score > *best) {
+        best = score;
+        atBest = 1;
+        chosen = i;
+      } else if (*score == *best) {
+        ++atBest;
+      }
+    }
+    if (!best) {
+      result.Choice = TRipLogChoice::NoneFits;
+      return result;
+    }
+    if (atBest > 1) {
+      result.Choice = TRipLogChoice::Ambiguous;
+      return result;
+    }
+    result.Choice = TRipLogChoice::Fitting;
+  }
+  result.Disc = static_cast<int>(chosen) + 1;
+  result.Kind = discs[chosen].front()->Kind;
+  for (const TRipLog *log : discs[chosen]) {
+    for (const auto &[trackNo, values] : log->Tracks)
+      Merge(result.Tracks[trackNo], values);
+    if (log->RangeCrc)
+      result.RangeCrc = log->RangeCrc;
   }
   return result;
 }
 
-std::optional<TRipLogTracks> FindRipLogTracks(const QString &cueFileName,
-                                              const QString &crcCaption) {
+bool TRipLogTracks::HasTrackCopyCrc() const {
+  return std::any_of(Tracks.begin(), Tracks.end(),
+                     [](const auto &track) { return track.second.CopyCrc.has_value(); });
+}
+
+std::optional<TRipLogTracks> FindRipLogTracks(const QString &cueFileName, const QString &crcCaption,
+                                              const std::vector<TRipLogSheetTrack> &sheet) {
   QStringList lines;
   const QString logPath = LoadRipLog(cueFileName, lines);
   if (logPath.isEmpty())
     return std::nullopt;
-  TRipLogTracks result = ReadRipLogTracks(lines, SplitCrcCaption(crcCaption));
+  TRipLogTracks result = ReadRipLogTracks(lines, SplitCrcCaption(crcCaption), sheet);
   result.LogPath = logPath;
   return result;
+}
+
+QString RipLogChoiceText(const TRipLogTracks &log) {
+  switch (log.Choice) {
+  case TRipLogChoice::OneDisc:
+    break;
+  case TRipLogChoice::Fitting:
+    return str::Format(str::_log_sdd_RipLogDiscChosen, {log.LogPath, log.DiscCount, log.Disc});
+  case TRipLogChoice::NoneFits:
+    return str::Format(str::_log_sd_RipLogNoDiscFits, {log.LogPath, log.DiscCount});
+  case TRipLogChoice::Ambiguous:
+    return str::Format(str::_log_sd_RipLogDiscsAmbiguous, {log.LogPath, log.DiscCount});
+  }
+  return QString();
 }
 
 QString RipLogKindName(TRipLogKind kind) {

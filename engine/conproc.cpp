@@ -449,22 +449,16 @@ void CopyProcess::CheckCRC() {
   const QString mode = Crc->Mode() == TCrc32EAC::ModeZeroSkipLR  ? str::_log_CueFileInfoCRCModeZSLR
                        : Crc->Mode() == TCrc32EAC::ModeZeroSkipL ? str::_log_CueFileInfoCRCModeZSL
                                                                  : str::_log_CueFileInfoCRCModeNORM;
-  const QString &caption = settings_.CRCCaption;
-  std::uint32_t ripCrc = 0;
-  const std::uint32_t value = Crc->GetValue();
-  if (!FindRipLogCRC(CueSheet->CueFileName, caption, ripCrc)) {
-    Log(0, 0,
-        str::Format(str::_log_sds_CueFileInfoCRC_Check,
-                    {str::_log_CueFileInfoCRC_CheckUK, value, mode}));
-  } else if (ripCrc == value) {
-    Log(0, 0,
-        str::Format(str::_log_sds_CueFileInfoCRC_Check,
-                    {str::_log_CueFileInfoCRC_CheckOK, value, mode}));
-  } else {
-    // Both values, so the user can compare them with the rip log without opening it.
-    Log(0, 0,
-        str::Format(str::_log_sXXs_CueFileInfoCRC_Mismatch,
-                    {str::_log_CueFileInfoCRC_CheckNG, value, ripCrc, mode}));
+  // Which disc's log of a file of several fits the sheet, and whether it is a range rip's (it
+  // gives the image's CRC) or a track rip's (only the tracks' CRCs, the per-track check's).
+  const std::optional<TRipLogTracks> log =
+      FindRipLogTracks(CueSheet->CueFileName, settings_.CRCCaption, RipLogSheetTracks(*CueSheet));
+  const TImageCrcCheck check =
+      CheckImageCrc(Crc->GetValue(), mode, log, Verify != nullptr, !settings_.CheckTrackCRC);
+  for (const QString &line : check.Lines) {
+    Log(0, 0, line);
+  }
+  if (check.Mismatch) {
     order_->Send(runLane_, [this] { Receiver->AddSheetOutcome(FileNode, SheetOutcomeCrcMismatch); });
   }
 }

@@ -4,9 +4,12 @@
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
+#include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
 
+#include <algorithm>
+#include <cstdint>
 
 // A track's frames into its checksums and on into the image's CRC part. The image's part takes
 // exactly the track's frames in the Copy CRC's mode, so where there is one it is the Copy CRC.
@@ -28,14 +31,47 @@ public:
   TCrc32Base *Image;
 };
 
+namespace {
+
+// The frames of the track at index as the disc's table of contents counts them, from its INDEX 01
+// to the next track's. The sheet's first track starts at the file's first frame: the audio before
+// its INDEX 01 is in the track's file (its Copy CRC) but in no track of the disc's (AccurateRip).
+TTrackChecksumSpan TocSpan(const TCueSheet &sheet, int index) {
+  const TCueTrack &track = sheet.Items(index);
+  TTrackChecksumSpan span;
+  span.LeadingFrames = index == 0 ? track.Index01 : 0;
+  const std::uint64_t frames = TrackFrameCount(TrackAudio(sheet, index));
+  span.FrameCount = frames > span.LeadingFrames ? frames - span.LeadingFrames : 0;
+  span.FirstTrack = track.TrackNo == 1;
+  span.LastTrack = index == sheet.Count() - 1;
+  return span;
+}
+
+} // namespace
+
+std::vector<TRipLogSheetTrack> RipLogSheetTracks(const TCueSheet &sheet) {
+  constexpr std::uint64_t kFramesPerSector = 588;
+  std::vector<TRipLogSheetTrack> tracks;
+  for (int i = 0; i < sheet.Count(); ++i) {
+    const std::uint64_t sectors =
+        (TocSpan(sheet, i).FrameCount + kFramesPerSector / 2) / kFramesPerSector;
+    tracks.push_back({sheet.Items(i).TrackNo,
+                      static_cast<std::uint32_t>(std::min<std::uint64_t>(sectors, UINT32_MAX))});
+  }
+  return tracks;
+}
+
 std::unique_ptr<TTrackVerify> TTrackVerify::Make(const TCueSheet &sheet, bool checkTrackCrc,
                                                  int crcMode, const QString &crcCaption) {
   // The log's values are of CD audio; the checksums read the frames as CD audio's.
   if (!checkTrackCrc || !IsCdAudioFormat(sheet.Format))
     return nullptr;
-  std::optional<TRipLogTracks> log = FindRipLogTracks(sheet.CueFileName, crcCaption);
+  std::optional<TRipLogTracks> log =
+      FindRipLogTracks(sheet.CueFileName, crcCaption, RipLogSheetTracks(sheet));
   if (!log)
     return nullptr;
+  if (!log->Usable())
+    throw TError(RipLogChoiceText(*log));
   bool listed = false;
   for (int i = 0; i < sheet.Count() && !listed; ++i)
     listed = log->Find(sheet.Items(i).TrackNo) != nullptr;
@@ -48,17 +84,8 @@ TTrackVerify::TTrackVerify(const TCueSheet &sheet, TRipLogTracks log, int crcMod
     : log_(std::move(log)) {
   const int count = sheet.Count();
   for (int i = 0; i < count; ++i) {
-    const TCueTrack &track = sheet.Items(i);
-    TTrackChecksumSpan span;
-    // The sheet's first track starts at the file's first frame; the audio before its INDEX 01
-    // is in the track's file (its Copy CRC) but no track of the disc's (AccurateRip).
-    span.LeadingFrames = i == 0 ? track.Index01 : 0;
-    const std::uint64_t frames = TrackFrameCount(TrackAudio(sheet, i));
-    span.FrameCount = frames > span.LeadingFrames ? frames - span.LeadingFrames : 0;
-    span.FirstTrack = track.TrackNo == 1;
-    span.LastTrack = i == count - 1;
-    trackNos_.push_back(track.TrackNo);
-    spans_.push_back(span);
+    trackNos_.push_back(sheet.Items(i).TrackNo);
+    spans_.push_back(TocSpan(sheet, i));
   }
   tees_.resize(static_cast<std::size_t>(count));
   crcMode_ = crcMode;
@@ -89,12 +116,17 @@ void PlanTrackVerify(const TCueSheet &sheet, bool checkTrackCrc, const QString &
                      const std::function<void(int, const QString &)> &report) {
   if (!checkTrackCrc || !IsCdAudioFormat(sheet.Format))
     return;
-  const std::optional<TRipLogTracks> log = FindRipLogTracks(sheet.CueFileName, caption);
+  const std::optional<TRipLogTracks> log =
+      FindRipLogTracks(sheet.CueFileName, caption, RipLogSheetTracks(sheet));
   if (!log) {
     report(0, str::_log_TrackCheckNoLog);
     return;
   }
   report(0, str::Format(str::_log_ss_TrackCheckLog, {log->LogPath, RipLogKindName(log->Kind)}));
+  if (const QString choice = RipLogChoiceText(*log); !choice.isEmpty())
+    report(0, choice);
+  if (!log->Usable())
+    return;
   bool any = false;
   for (int i = 0; i < sheet.Count(); ++i) {
     const TCueTrack &track = sheet.Items(i);

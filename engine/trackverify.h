@@ -22,7 +22,9 @@ class TTrackVerify {
 public:
   // The check for the sheet when the per-track check is on and the sheet's rip log lists a
   // value for one of its tracks; none otherwise. crcMode is the image CRC's mode, which the
-  // Copy CRCs follow. A log that cannot be read throws (as the image's CRC check does).
+  // Copy CRCs follow. A log that cannot be read throws (as the image's CRC check does), and so
+  // does a log file of several discs' logs of which none or more than one fits the sheet, with
+  // the line that says so (RipLogChoiceText): its tracks are then compared with nothing.
   static std::unique_ptr<TTrackVerify> Make(const TCueSheet &sheet, bool checkTrackCrc,
                                             int crcMode, const QString &crcCaption);
 
@@ -54,8 +56,12 @@ private:
   std::atomic<bool> anyMismatch_{false};
 };
 
+// The sheet's tracks as a disc's table of contents counts them, for choosing among the logs of
+// a rip log file.
+std::vector<TRipLogSheetTrack> RipLogSheetTracks(const TCueSheet &sheet);
+
 // For the dry run: which log and which values each track would be checked against, as the
-// lines report (track number, text) gives them (track 0 for the sheet); the settings as Make
-// takes them.
+// lines report (track number, text) gives them (track 0 for the sheet), with which disc's log a
+// file of several is taken for, or why none; the settings as Make takes them.
 void PlanTrackVerify(const TCueSheet &sheet, bool checkTrackCrc, const QString &caption,
                      const std::function<void(int, const QString &)> &report);

@@ -239,13 +239,11 @@ TEST_F(TrackCheck, EveryTrackAgreesAndAChangedSampleShowsInItsTrackAlone) {
     QByteArray log;
     int version; // the version the log's agreement line names
     int confidence;
-    // The image's CRC check as before: it takes the first Copy CRC of an EAC log (track 1's
-    // here), and finds none in an XLD log.
+    // The image's CRC check: both are track rips' logs, whose CRCs are the tracks'.
     QString imageVerdict;
   };
-  const Layout layouts[] = {
-      {"EAC", EacLog(honest), 2, 5, str::_log_CueFileInfoCRC_CheckNG},
-      {"XLD", XldLog(honest), 2, 17, str::_log_CueFileInfoCRC_CheckUK}};
+  const Layout layouts[] = {{"EAC", EacLog(honest), 2, 5, str::_log_CueFileInfoCRC_CheckPerTrack},
+                            {"XLD", XldLog(honest), 2, 17, str::_log_CueFileInfoCRC_CheckPerTrack}};
   for (const Layout &layout : layouts) {
     SCOPED_TRACE(layout.name);
     ASSERT_TRUE(testsupport::WriteFileBytes(In(QStringLiteral("disc.log")), layout.log));
@@ -277,7 +275,7 @@ TEST_F(TrackCheck, EveryTrackAgreesAndAChangedSampleShowsInItsTrackAlone) {
       }
     }
     EXPECT_EQ(output.count(QString::fromUtf8("不一致 (計算値")), 2) << output.toStdString();
-    // The summary names the track; the image's CRC line stays as it was.
+    // The summary names the track; the image's CRC line says the tracks' CRCs cover it.
     EXPECT_TRUE(output.contains(str::Format(str::_fmt_s_CliTrackMismatch, {QStringLiteral("03")})))
         << output.toStdString();
     EXPECT_TRUE(output.contains(str::Format(str::_fmt_s_CliCrcVerdict, {layout.imageVerdict})))

@@ -115,10 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
     Samples, RealRipLogs,
     testing::Values(RealLog{"log-001-eac10b3-utf16le-range-rip.log", nullptr, 0x38370991u},
                     RealLog{"log-002-eac16-utf8-range-rip-unindented.log", nullptr, 0x8CB5CC70u},
-                    RealLog{"log-005-eac099-ascii-8-logs-concatenated.log", nullptr, 0x100AAB73u},
+                    // Track rips: every Copy CRC is a track's, none the whole audio's.
+                    RealLog{"log-005-eac099-ascii-8-logs-concatenated.log", nullptr, std::nullopt},
                     RealLog{"log-007-eac099-cp1251-russian-per-track.log", nullptr, std::nullopt},
                     RealLog{"log-007-eac099-cp1251-russian-per-track.log", "Copy CRC;CRC копии",
-                            0x37374B7Au},
+                            std::nullopt},
                     RealLog{"log-001-eac10b3-utf16le-range-rip.log", "", std::nullopt},
                     RealLog{"log-001-eac10b3-utf16le-range-rip.log", "Peak level", std::nullopt}),
     [](const testing::TestParamInfo<RealLog> &info) {

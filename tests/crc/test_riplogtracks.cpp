@@ -5,6 +5,7 @@
 #include "crc/riplog.h"
 #include "messages/str.h"
 #include "platform/textfile.h"
+#include "riplogtext.h"
 #include "testwav.h"
 
 #include <QDir>
@@ -149,6 +150,9 @@ TEST(RipLogTracks, EveryRealLogWithTheValuesItHolds) {
 
 QStringList Lines(const char *utf8) {
   return QString::fromUtf8(utf8).split(u'\n');
+}
+QStringList Lines(const QString &text) {
+  return text.split(u'\n');
 }
 
 TEST(RipLogTracks, EacLayoutsInOtherLanguagesAndVersions) {
@@ -306,6 +310,190 @@ TEST(RipLogTracks, FoundBesideTheCueSheetLikeTheCrcCheckFindsIt) {
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->Kind, TRipLogKind::EAC);
   ExpectTracks(*found, {{1, 0x89ABCDEF, kNone, kNone, 0x0000BEEF, 3}}, "UTF-16LE");
+}
+
+using testsupport::EacLogText;
+
+std::vector<TRipLogSheetTrack> Sheet(const std::vector<std::uint32_t> &sectors) {
+  std::vector<TRipLogSheetTrack> sheet;
+  for (std::size_t k = 0; k < sectors.size(); ++k)
+    sheet.push_back({static_cast<int>(k + 1), sectors[k]});
+  return sheet;
+}
+
+const std::vector<std::uint32_t> kDisc1{32993, 32800, 13229};
+const std::vector<std::uint32_t> kDisc2{29512, 29390, 18848};
+const std::vector<std::uint32_t> kCrcs1{0x11111111, 0x12121212, 0x13131313};
+const std::vector<std::uint32_t> kCrcs2{0x21212121, 0x22222222, 0x23232323};
+
+TEST(RipLogTracks, ARangeRipGivesTheImagesCrcATrackRipOnlyItsTracks) {
+  struct Case {
+    const char *file;
+    const char *caption; // UTF-8; null for the default caption setting
+    std::optional<std::uint32_t> range;
+    bool trackCrcs;
+  };
+  const Case cases[] = {
+      {"log-001-eac10b3-utf16le-range-rip.log", nullptr, 0x38370991u, false},
+      {"log-002-eac16-utf8-range-rip-unindented.log", nullptr, 0x8CB5CC70u, false},
+      {"log-005-eac099-ascii-8-logs-concatenated.log", nullptr, std::nullopt, true},
+      {"log-007-eac099-cp1251-russian-per-track.log", "Copy CRC;CRC копии", std::nullopt, true},
+      {"log-010-whipper090-copy-crc-colon.log", nullptr, std::nullopt, true},
+      {"log-011-xld-crc32-hash.log", nullptr, std::nullopt, true},
+  };
+  const QDir dir(QStringLiteral(QUARROW_TESTDATA_DIR "/riplog"));
+  for (const Case &c : cases) {
+    const QStringList captions =
+        c.caption ? SplitCrcCaption(QString::fromUtf8(c.caption)) : DefaultCaptions();
+    const TRipLogTracks read =
+        ReadRipLogTracks(LinesOf(dir.filePath(QString::fromLatin1(c.file))), captions);
+    EXPECT_EQ(read.RangeCrc, c.range) << c.file;
+    EXPECT_EQ(read.HasTrackCopyCrc(), c.trackCrcs) << c.file;
+    // Eight logs of one disc are one disc's.
+    EXPECT_EQ(read.Choice, TRipLogChoice::OneDisc) << c.file;
+    EXPECT_EQ(read.DiscCount, 1) << c.file;
+  }
+
+  const TRipLogTracks track =
+      ReadRipLogTracks(Lines(EacLogText("A / B", kDisc1, kCrcs1, {})), DefaultCaptions());
+  EXPECT_EQ(track.RangeCrc, std::nullopt);
+  ExpectTracks(track,
+               {{1, 0x11111111, kNone, kNone, kNone, kNone},
+                {2, 0x12121212, kNone, kNone, kNone, kNone},
+                {3, 0x13131313, kNone, kNone, kNone, kNone}},
+               "track rip");
+  const TRipLogTracks range =
+      ReadRipLogTracks(Lines(EacLogText("A / B", kDisc1, {}, 0xABCDEF01u)), DefaultCaptions());
+  EXPECT_EQ(range.RangeCrc, 0xABCDEF01u);
+  EXPECT_FALSE(range.HasTrackCopyCrc());
+}
+
+TEST(RipLogTracks, TheTableOfContentsOfEachLayout) {
+  const QDir dir(QStringLiteral(QUARROW_TESTDATA_DIR "/riplog"));
+  const auto toc = [&](const char *file) {
+    const std::vector<TRipLog> logs =
+        ReadRipLogs(LinesOf(dir.filePath(QString::fromLatin1(file))), DefaultCaptions());
+    EXPECT_FALSE(logs.empty()) << file;
+    return logs.empty() ? std::map<int, std::uint32_t>() : logs.front().TocSectors;
+  };
+  const std::map<int, std::uint32_t> eac = toc("log-002-eac16-utf8-range-rip-unindented.log");
+  EXPECT_EQ(eac, (std::map<int, std::uint32_t>{{1, 22350}, {2, 21450}, {3, 22125}}));
+  const std::map<int, std::uint32_t> xld = toc("log-011-xld-crc32-hash.log");
+  EXPECT_EQ(xld.size(), 16u);
+  EXPECT_EQ(xld.at(1), 12247u);
+  EXPECT_EQ(xld.at(16), 28468u);
+  const std::map<int, std::uint32_t> whipper = toc("log-010-whipper090-copy-crc-colon.log");
+  EXPECT_EQ(whipper.size(), 12u);
+  EXPECT_EQ(whipper.at(1), 19001u);
+  EXPECT_EQ(whipper.at(2), 17760u);
+  EXPECT_EQ(ReadRipLogs(LinesOf(dir.filePath("log-005-eac099-ascii-8-logs-concatenated.log")),
+                        DefaultCaptions())
+                .size(),
+            8u);
+}
+
+// Two discs' logs in one file, in either order: the one whose tracks fit the sheet gives the
+// values, the track rip's Copy CRCs and the range rip's CRC alike.
+TEST(RipLogTracks, OfSeveralDiscsTheOneThatFitsTheSheet) {
+  for (bool ranges : {false, true}) {
+    const QString one = ranges ? EacLogText("A / CD 1", kDisc1, {}, 0x10000001u)
+                               : EacLogText("A / CD 1", kDisc1, kCrcs1, {});
+    const QString two = ranges ? EacLogText("A / CD 2", kDisc2, {}, 0x20000002u)
+                               : EacLogText("A / CD 2", kDisc2, kCrcs2, {});
+    for (bool disc1First : {true, false}) {
+      const QStringList lines = Lines(disc1First ? one + "\n" + two : two + "\n" + one);
+      for (int disc : {1, 2}) {
+        const std::string what = std::string(ranges ? "range" : "tracks") +
+                                 (disc1First ? ", 1 then 2" : ", 2 then 1") + ", sheet of " +
+                                 std::to_string(disc);
+        const TRipLogTracks read =
+            ReadRipLogTracks(lines, DefaultCaptions(), Sheet(disc == 1 ? kDisc1 : kDisc2));
+        EXPECT_EQ(read.Choice, TRipLogChoice::Fitting) << what;
+        EXPECT_EQ(read.DiscCount, 2) << what;
+        EXPECT_EQ(read.Disc, (disc == 1) == disc1First ? 1 : 2) << what;
+        EXPECT_EQ(read.Kind, TRipLogKind::EAC) << what;
+        if (ranges) {
+          EXPECT_EQ(read.RangeCrc, disc == 1 ? 0x10000001u : 0x20000002u) << what;
+          EXPECT_TRUE(read.Tracks.empty()) << what;
+        } else {
+          EXPECT_EQ(read.RangeCrc, std::nullopt) << what;
+          const std::vector<std::uint32_t> &crcs = disc == 1 ? kCrcs1 : kCrcs2;
+          ExpectTracks(read,
+                       {{1, crcs[0], kNone, kNone, kNone, kNone},
+                        {2, crcs[1], kNone, kNone, kNone, kNone},
+                        {3, crcs[2], kNone, kNone, kNone, kNone}},
+                       what);
+        }
+      }
+    }
+  }
+}
+
+TEST(RipLogTracks, OfSeveralDiscsNoneOrTwoFittingAlikeGiveNothing) {
+  const QString one = EacLogText("A / CD 1", kDisc1, kCrcs1, 0x10000001u);
+  const QString two = EacLogText("A / CD 2", kDisc2, kCrcs2, 0x20000002u);
+  const QStringList lines = Lines(one + "\n" + two);
+  struct Case {
+    const char *what;
+    std::vector<TRipLogSheetTrack> sheet;
+    TRipLogChoice choice;
+  };
+  const Case cases[] = {
+      {"no sheet", {}, TRipLogChoice::NoneFits},
+      {"another disc", Sheet({20000, 21000, 22000}), TRipLogChoice::NoneFits},
+      {"a track more", Sheet({32993, 32800, 13229, 9000}), TRipLogChoice::NoneFits},
+      {"two tracks fewer", Sheet({32993}), TRipLogChoice::NoneFits},
+      {"other numbers", {{2, 32993}, {3, 32800}, {4, 13229}}, TRipLogChoice::NoneFits},
+  };
+  for (const Case &c : cases) {
+    const TRipLogTracks read = ReadRipLogTracks(lines, DefaultCaptions(), c.sheet);
+    EXPECT_EQ(read.Choice, c.choice) << c.what;
+    EXPECT_FALSE(read.Usable()) << c.what;
+    EXPECT_EQ(read.DiscCount, 2) << c.what;
+    EXPECT_EQ(read.Disc, 0) << c.what;
+    EXPECT_TRUE(read.Tracks.empty()) << c.what;
+    EXPECT_EQ(read.RangeCrc, std::nullopt) << c.what;
+  }
+
+  // Two discs alike but for the last track's length fit a sheet of a third such length as well.
+  const QString three = EacLogText("A / CD 3", {32993, 32800, 14000}, kCrcs2, {});
+  const TRipLogTracks both =
+      ReadRipLogTracks(Lines(one + "\n" + three), DefaultCaptions(), Sheet({32993, 32800, 15000}));
+  EXPECT_EQ(both.Choice, TRipLogChoice::Ambiguous);
+  EXPECT_TRUE(both.Tracks.empty());
+  // With the last track's length one of them fits better.
+  const TRipLogTracks better =
+      ReadRipLogTracks(Lines(one + "\n" + three), DefaultCaptions(), Sheet({32993, 32800, 14000}));
+  EXPECT_EQ(better.Choice, TRipLogChoice::Fitting);
+  EXPECT_EQ(better.Disc, 2);
+}
+
+// What a sheet of the disc may differ in and still be the disc's: the last track's length (an
+// image cut short), the length of a track whose gap the rip left out, a data track after the
+// audio; the sheet's track numbers may start above 1.
+TEST(RipLogTracks, ASheetOfTheDiscFitsWhatItMayDifferIn) {
+  const std::vector<std::uint32_t> disc{1000, 2000, 3000, 4000, 5000};
+  const QString log = EacLogText("A / CD 1", disc, {1, 2, 3, 4, 5}, {});
+  const QString other = EacLogText("A / CD 2", {5000, 4000, 3000, 2000, 1000}, {}, 7u);
+  const QString withData = EacLogText("A / CD 1", {1000, 2000, 3000, 4000, 5000, 9000}, {}, 9u);
+  struct Case {
+    const char *what;
+    QString logs;
+    std::vector<TRipLogSheetTrack> sheet;
+    int disc;
+  };
+  const Case cases[] = {
+      {"as the table", other + log, Sheet(disc), 2},
+      {"last track cut short", log + other, Sheet({1000, 2000, 3000, 4000, 10}), 1},
+      {"a gap left out", other + log, Sheet({1000, 1850, 3000, 4000, 5000}), 2},
+      {"a data track after", other + withData, Sheet(disc), 2},
+      {"two gaps of four left out", log + other, Sheet({900, 2000, 2950, 4000, 5000}), 1},
+      {"three of four", log + other, Sheet({900, 1900, 2950, 4000, 5000}), 0},
+  };
+  for (const Case &c : cases) {
+    const TRipLogTracks read = ReadRipLogTracks(Lines(c.logs), DefaultCaptions(), c.sheet);
+    EXPECT_EQ(read.Disc, c.disc) << c.what;
+  }
 }
 
 } // namespace
