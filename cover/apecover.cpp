@@ -27,6 +27,7 @@ QByteArray ReadApeFrontCover(const QString &path) {
   if (!file.IsOpen())
     return {};
   QByteArray item;
-  return ReadApeV2Item(file.DescriptorPath(), kFrontCoverKey, TApeV2ItemType::Binary, item) ? PictureOf(item)
-                                                                           : QByteArray();
+  return ReadApeV2Item(file.DescriptorPath(), kFrontCoverKey, TApeV2ItemType::Binary, item)
+             ? PictureOf(item)
+             : QByteArray();
 }

@@ -39,7 +39,8 @@ QStringList CoverLogLines(const TCoverChoice &choice) {
   } else if (p.TrailingBytes > 0) {
     lines << str::Format(str::_log_sdddd_CoverTrimmed,
                          {choice.Source, p.Size.width(), p.Size.height(),
-                          static_cast<qint64>(p.TrailingBytes), static_cast<qint64>(p.Bytes.size())});
+                          static_cast<qint64>(p.TrailingBytes),
+                          static_cast<qint64>(p.Bytes.size())});
   } else {
     lines << str::Format(str::_log_sddd_CoverChosen,
                          {choice.Source, p.Size.width(), p.Size.height(),

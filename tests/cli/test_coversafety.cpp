@@ -86,10 +86,10 @@ protected:
   TResult Run(const QStringList &extra) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
-            QStringList{"--ini", ini_, "--lame", "/usr/bin/lame", "--dir", in_, "--output-home",
-                        out_} +
-                extra);
+    p.start(
+        QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"),
+        QStringList{"--ini", ini_, "--lame", "/usr/bin/lame", "--dir", in_, "--output-home", out_} +
+            extra);
     TResult r;
     r.Ended = p.waitForFinished(kRunLimitMs);
     if (!r.Ended) {

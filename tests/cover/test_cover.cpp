@@ -91,7 +91,8 @@ std::optional<QByteArray> RunWithin(int seconds, const std::function<QByteArray(
     ::close(fds[0]);
     const QByteArray out = work();
     for (qsizetype done = 0; done < out.size();) {
-      const ssize_t n = ::write(fds[1], out.constData() + done, static_cast<size_t>(out.size() - done));
+      const ssize_t n =
+          ::write(fds[1], out.constData() + done, static_cast<size_t>(out.size() - done));
       if (n <= 0)
         ::_exit(2);
       done += n;
@@ -104,7 +105,8 @@ std::optional<QByteArray> RunWithin(int seconds, const std::function<QByteArray(
   bool finished = false;
   for (;;) {
     pollfd p{fds[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
+    const int ready =
+        ::poll(&p, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
     if (ready < 0 && errno == EINTR)
       continue;
     if (ready <= 0)
