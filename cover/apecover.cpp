@@ -2,6 +2,7 @@
 #include "cover/apecover.h"
 
 #include "cuesheet/apev2tag.h"
+#include "platform/regularfile.h"
 
 namespace {
 
@@ -21,7 +22,12 @@ QByteArray FindApeFrontCover(const QByteArray &tail) {
 }
 
 QByteArray ReadApeFrontCover(const QString &path) {
+  // Read through the checked descriptor's name, so that a FIFO or a device is never opened.
+  const TRegularFile file(path);
+  if (!file.IsOpen())
+    return {};
   QByteArray item;
-  return ReadApeV2Item(path, kFrontCoverKey, TApeV2ItemType::Binary, item) ? PictureOf(item)
-                                                                           : QByteArray();
+  return ReadApeV2Item(file.DescriptorPath(), kFrontCoverKey, TApeV2ItemType::Binary, item)
+             ? PictureOf(item)
+             : QByteArray();
 }

@@ -6,9 +6,9 @@
 #include "cover/flacpicture.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,7 +20,24 @@ const QStringList Extensions{QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
 const QStringList PictureFolders{QStringLiteral("scans"), QStringLiteral("artwork"),
                                  QStringLiteral("covers")};
 // A picture file larger than this is no cover; it is passed over unread.
-constexpr qint64 MaxPictureFile = 64 << 20;
+constexpr int MaxPictureFileMB = 64;
+constexpr qint64 MaxPictureFile = qint64(MaxPictureFileMB) << 20;
+
+// The log's reason for a file that could not be read; empty for a name that leads nowhere.
+QString FileErrorText(TRegularFileError error) {
+  switch (error) {
+  case TRegularFileError::None:
+  case TRegularFileError::Missing:
+    return {};
+  case TRegularFileError::NotRegular:
+    return str::_txt_CoverNotRegularFile;
+  case TRegularFileError::TooLarge:
+    return str::Format(str::_txt_d_CoverFileTooLarge, {MaxPictureFileMB});
+  case TRegularFileError::Unreadable:
+    break;
+  }
+  return str::_txt_CoverFileUnreadable;
+}
 
 QStringList Files(const QString &dir) {
   return QDir(dir).entryList(QDir::Files, QDir::Name);
@@ -93,13 +110,7 @@ private:
       return false;
     QString name = search_.RemCover;
     name.replace(u'\\', u'/');
-    const QString path = QDir(cueDir_).absoluteFilePath(name);
-    if (!QFileInfo(path).isFile()) {
-      choice_.Skipped << str::Format(str::_log_ss_CoverSkipped,
-                                     {search_.RemCover, str::_txt_CoverRemMissing});
-      return false;
-    }
-    return TryFile(path);
+    return TryFile(QDir(cueDir_).absoluteFilePath(name), search_.RemCover);
   }
 
   bool FromFolders(const QStringList &dirs) {
@@ -130,33 +141,44 @@ private:
 
   bool FromImages() {
     for (const QString &audio : search_.AudioFileNames) {
-      QByteArray bytes = ReadFlacFrontCover(audio);
+      const QString source = str::Format(str::_fmt_s_CoverEmbedded, {QFileInfo(audio).fileName()});
+      // The image is read through the checked descriptor, never again by its name.
+      const TRegularFile image(audio);
+      if (!image.IsOpen()) {
+        const QString why = FileErrorText(image.Error());
+        if (!why.isEmpty())
+          choice_.Skipped << str::Format(str::_log_ss_CoverSkipped, {source, why});
+        continue;
+      }
+      QByteArray bytes = ReadFlacFrontCover(image.DescriptorPath());
       if (bytes.isEmpty())
-        bytes = ReadApeFrontCover(audio);
-      if (!bytes.isEmpty() &&
-          TryBytes(bytes, str::Format(str::_fmt_s_CoverEmbedded, {QFileInfo(audio).fileName()}),
-                   audio))
+        bytes = ReadApeFrontCover(image.DescriptorPath());
+      if (!bytes.isEmpty() && TryBytes(bytes, source, audio))
         return true;
     }
     return false;
   }
 
-  bool TryFile(const QString &path) {
+  // remName: the REM COVER value the path comes from, empty for a file the search found.
+  bool TryFile(const QString &path, const QString &remName = QString()) {
     const QString canonical = QFileInfo(path).absoluteFilePath();
     if (tried_.contains(canonical))
       return false;
     tried_.insert(canonical);
     const QString source = QDir(cueDir_).relativeFilePath(canonical);
-    QFile file(canonical);
-    if (file.size() > MaxPictureFile || !file.open(QIODevice::ReadOnly)) {
+    // A name may lead to a device or a FIFO: opened without blocking, taken only as a regular
+    // file, and read no further than the limit.
+    QByteArray bytes;
+    const TRegularFileError error = ReadRegularFile(canonical, MaxPictureFile, bytes);
+    if (error == TRegularFileError::Missing && !remName.isEmpty()) {
       choice_.Skipped << str::Format(str::_log_ss_CoverSkipped,
-                                     {source, str::_txt_CoverFileUnreadable});
+                                     {remName, str::_txt_CoverRemMissing});
       return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (error != TRegularFileError::None) {
+      const QString why = FileErrorText(error);
       choice_.Skipped << str::Format(str::_log_ss_CoverSkipped,
-                                     {source, str::_txt_CoverFileUnreadable});
+                                     {source, why.isEmpty() ? str::_txt_CoverFileUnreadable : why});
       return false;
     }
     return TryBytes(bytes, source, canonical);

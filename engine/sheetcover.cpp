@@ -7,9 +7,9 @@
 #include "id3/outputfile.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -36,6 +36,11 @@ QStringList CoverLogLines(const TCoverChoice &choice) {
     lines << str::Format(str::_log_sddddd_CoverScaled,
                          {choice.Source, p.OriginalSize.width(), p.OriginalSize.height(),
                           p.Size.width(), p.Size.height(), static_cast<qint64>(p.Bytes.size())});
+  } else if (p.TrailingBytes > 0) {
+    lines << str::Format(str::_log_sdddd_CoverTrimmed,
+                         {choice.Source, p.Size.width(), p.Size.height(),
+                          static_cast<qint64>(p.TrailingBytes),
+                          static_cast<qint64>(p.Bytes.size())});
   } else {
     lines << str::Format(str::_log_sddd_CoverChosen,
                          {choice.Source, p.Size.width(), p.Size.height(),
@@ -60,22 +65,33 @@ QString PictureFrameLogText(const QString &mimeType, qsizetype bytes) {
   return str::Format(str::_fmt_sd_PictureFrame, {mimeType, static_cast<qint64>(bytes)});
 }
 
+namespace {
+// The line for a name that is taken: the same picture stands there already, or another file.
+QString CopyLeftAlone(const QString &target, const QByteArray &picture) {
+  // Whatever stands there is read no further than one byte past the picture's size.
+  QByteArray existing;
+  const bool same = ReadRegularFile(target, picture.size(), existing) == TRegularFileError::None &&
+                    existing == picture;
+  return str::Format(same ? str::_log_s_CoverCopySame : str::_log_s_CoverCopyExists, {target});
+}
+} // namespace
+
 QString CopyCoverPicture(const TCoverChoice &choice, const QString &outputDir, bool plan) {
   const QString target = QDir(outputDir).filePath(choice.Picture.CopyFileName());
   const QFileInfo info(target);
-  if (info.exists() || info.isSymLink()) {
-    QFile existing(target);
-    if (!info.isSymLink() && existing.open(QIODevice::ReadOnly) &&
-        existing.readAll() == choice.Picture.Original)
-      return str::Format(str::_log_s_CoverCopied, {target});
-    return str::Format(str::_log_s_CoverCopyExists, {target});
-  }
+  if (info.exists() || info.isSymLink())
+    return CopyLeftAlone(target, choice.Picture.Original);
   if (plan)
     return str::Format(str::_log_s_CoverCopied, {target});
-  TOutputFile out(target);
+  // The name is checked and taken in one step: a file that appeared there meanwhile (another
+  // album written into the same folder) is never replaced.
+  TOutputFile out(target, false);
   if (!out.Open() ||
       out.Device().write(choice.Picture.Original) != choice.Picture.Original.size() ||
-      !out.Commit())
+      !out.Commit()) {
+    if (out.NameTaken())
+      return CopyLeftAlone(target, choice.Picture.Original);
     return str::Format(str::_err_s_CoverCopyFailed, {target});
+  }
   return str::Format(str::_log_s_CoverCopied, {target});
 }

@@ -26,7 +26,8 @@ void AddCoverFrame(TID3Tag &tag, const TCoverChoice &choice);
 QString PictureFrameLogText(const QString &mimeType, qsizetype bytes);
 
 // Copies the chosen picture's original bytes into outputDir as cover.jpg or cover.png; the line
-// for the sheet's node. A file of that name with other content stays as it is. With plan set
+// for the sheet's node. Whatever stands under that name, even what appears there while the copy
+// is made, is never replaced; the line then says whether it is the same picture. With plan set
 // nothing is written: the line says what a run would do.
 QString CopyCoverPicture(const TCoverChoice &choice, const QString &outputDir, bool plan = false);
 

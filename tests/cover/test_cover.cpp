@@ -6,16 +6,20 @@
 #include "cover/flacpicture.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
+#include "messages/format.h"
 #include "plugin-wav/wavbuilder.h"
 #include "support/mutagen.h"
 #include "support/encodedaudio.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,9 +27,25 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+QImage Decoded(const QByteArray &bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAllocationLimit(0);
+  return reader.read();
+}
 
 // A picture with some detail, encoded as "jpeg" or "png"; alpha gives the PNG a transparent part.
 QByteArray Picture(int w, int h, const char *format, QRgb colour = qRgb(200, 40, 40),
@@ -43,10 +63,9 @@ QByteArray Picture(int w, int h, const char *format, QRgb colour = qRgb(200, 40,
   return bytes;
 }
 
+// The size the bytes decode to, with no limit on the memory the decoder takes.
 QSize DecodedSize(const QByteArray &bytes) {
-  QImage image;
-  image.loadFromData(bytes);
-  return image.size();
+  return Decoded(bytes).size();
 }
 
 QByteArray Sha(const QByteArray &bytes) {
@@ -56,6 +75,85 @@ QByteArray Sha(const QByteArray &bytes) {
 bool Put(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   return WriteBytes(path, bytes);
+}
+
+// Runs work in a child process and returns what it wrote; nothing when it failed or had not
+// finished within seconds (it is then killed), so that a read without end fails the test
+// instead of hanging it or filling the memory.
+std::optional<QByteArray> RunWithin(int seconds, const std::function<QByteArray()> &work) {
+  int fds[2];
+  if (::pipe(fds) != 0)
+    return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid < 0)
+    return std::nullopt;
+  if (pid == 0) {
+    ::close(fds[0]);
+    const QByteArray out = work();
+    for (qsizetype done = 0; done < out.size();) {
+      const ssize_t n =
+          ::write(fds[1], out.constData() + done, static_cast<size_t>(out.size() - done));
+      if (n <= 0)
+        ::_exit(2);
+      done += n;
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  QByteArray result;
+  const QDeadlineTimer deadline(seconds * 1000);
+  bool finished = false;
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready =
+        ::poll(&p, 1, static_cast<int>(std::max<qint64>(0, deadline.remainingTime())));
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready <= 0)
+      break;
+    char chunk[65536];
+    const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      finished = n == 0;
+      break;
+    }
+    result.append(chunk, n);
+  }
+  ::close(fds[0]);
+  if (!finished)
+    ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  return result;
+}
+
+// What a search in a child process found: the notes, the reason for none, the picture's source
+// and bytes.
+struct TFound {
+  QStringList Skipped;
+  QString NoneReason, Source;
+  QByteArray Bytes;
+};
+
+std::optional<TFound> FindWithin(int seconds, const TCoverSearch &search,
+                                 const TCoverSettings &settings) {
+  const std::optional<QByteArray> out = RunWithin(seconds, [&] {
+    const TCoverChoice choice = FindCoverPicture(search, settings);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << choice.Skipped << choice.NoneReason << choice.Source << choice.Picture.Bytes;
+    return bytes;
+  });
+  if (!out)
+    return std::nullopt;
+  TFound found;
+  QDataStream stream(*out);
+  stream >> found.Skipped >> found.NoneReason >> found.Source >> found.Bytes;
+  return found;
 }
 
 TEST(CoverPicture, WithinTheLimitKeptByteForByte) {
@@ -133,6 +231,155 @@ TEST(CoverPicture, WhatIsNoReadablePictureIsRefused) {
     QString error;
     EXPECT_FALSE(PrepareCoverPicture(c.bytes, 1000, p, error));
     EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+// An ordinary scan is larger than Qt decodes by default; it is taken, scaled or as it is.
+TEST(CoverPicture, LargeScansTaken) {
+  const QByteArray jpeg = Picture(6000, 6000, "jpeg");
+  const QByteArray png = Picture(6000, 6000, "png", qRgb(9, 9, 200));
+  const struct {
+    const char *what;
+    const QByteArray &bytes;
+    int limit;
+    QSize want; // scaled to this; empty: kept byte for byte
+  } cases[] = {
+      {"jpeg, scaled", jpeg, 1000, {1000, 1000}},
+      {"jpeg, the largest limit", jpeg, 10000, {}},
+      {"jpeg, no limit", jpeg, 0, {}},
+      {"png, scaled", png, 1000, {1000, 1000}},
+      {"png, no limit", png, 0, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TCoverPicture p;
+    QString error;
+    ASSERT_TRUE(PrepareCoverPicture(c.bytes, c.limit, p, error)) << error.toStdString();
+    EXPECT_EQ(p.OriginalSize, QSize(6000, 6000));
+    EXPECT_EQ(p.Scaled, !c.want.isEmpty());
+    if (c.want.isEmpty()) {
+      EXPECT_EQ(p.Bytes, c.bytes);
+      EXPECT_EQ(p.Size, QSize(6000, 6000));
+    } else {
+      EXPECT_EQ(p.MimeType, u"image/jpeg"_qs);
+      EXPECT_EQ(p.Size, c.want);
+      const QImage scaled = Decoded(p.Bytes);
+      ASSERT_EQ(scaled.size(), c.want);
+      // The picture, not a grey field: the coloured square's centre and the white corner.
+      const QColor inside = scaled.pixelColor(c.want.width() * 3 / 8, c.want.height() / 4);
+      EXPECT_GT(std::max(inside.red(), inside.blue()), 150);
+      EXPECT_LT(inside.green(), 60);
+      EXPECT_GT(qGray(scaled.pixel(c.want.width() - 3, c.want.height() / 2 - 40)), 230);
+    }
+  }
+}
+
+// v in its bytes most significant first.
+QByteArray BigEndian(quint32 v, int bytes = 4) {
+  QByteArray out;
+  for (int i = bytes - 1; i >= 0; --i)
+    out.append(static_cast<char>(v >> (8 * i)));
+  return out;
+}
+
+// The bytes of a PNG chunk: length, type, data and CRC.
+QByteArray PngChunk(const QByteArray &type, const QByteArray &data) {
+  quint32 crc = 0xFFFFFFFF;
+  for (const char ch : type + data) {
+    crc ^= static_cast<unsigned char>(ch);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ ((crc & 1) ? 0xEDB88320u : 0);
+  }
+  return BigEndian(static_cast<quint32>(data.size())) + type + data + BigEndian(~crc);
+}
+
+// A PNG whose header claims a size no setting could take: refused, with the size, undecoded.
+TEST(CoverPicture, PicturesTooLargeToDecodeRefused) {
+  QByteArray header = BigEndian(60000) + BigEndian(60000);
+  header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+  const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", header) +
+                         PngChunk("IDAT", QByteArray(64, '\0')) + PngChunk("IEND", {});
+  TCoverPicture p;
+  QString error;
+  for (int limit : {0, 1000}) {
+    EXPECT_FALSE(PrepareCoverPicture(png, limit, p, error));
+    EXPECT_EQ(error, str::Format(str::_txt_dd_CoverTooLarge, {60000, 60000}));
+  }
+}
+
+// A picture goes into the tag byte for byte only when it ends where its format says; data after
+// its end is left out and the decoded picture stored again, in its own format.
+TEST(CoverPicture, DataAfterThePictureLeftOut) {
+  const QByteArray jpeg = Picture(300, 300, "jpeg");
+  const QByteArray png = Picture(300, 300, "png", qRgb(0, 90, 0), true);
+  QByteArray progressive;
+  {
+    QBuffer out(&progressive);
+    out.open(QIODevice::WriteOnly);
+    QImageWriter writer(&out, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(Decoded(jpeg)));
+  }
+  // An APP1 segment right after the start marker holding a whole thumbnail JPEG, end marker and
+  // all, as a camera writes one.
+  const QByteArray thumb = Picture(40, 40, "jpeg");
+  const QByteArray app1 = QByteArray("\xFF\xE1", 2) +
+                          BigEndian(static_cast<quint32>(thumb.size() + 8), 2) +
+                          QByteArray("Exif\0\0", 6) + thumb;
+  const QByteArray withThumb = jpeg.left(2) + app1 + jpeg.mid(2);
+  // A text chunk that holds an IEND chunk's bytes.
+  const QByteArray withText = png.left(33) +
+                              PngChunk("tEXt", QByteArray("Comment\0", 8) + PngChunk("IEND", {})) +
+                              png.mid(33);
+  // 30 MB holding end and scan markers and a whole PNG end.
+  QByteArray junk;
+  while (junk.size() < (30 << 20))
+    junk += QByteArray("\xFF\xD9\x00\xFF\xDA\x00\x0C", 7) + PngChunk("IEND", {}) +
+            QByteArray(1000, 'j');
+  const struct {
+    const char *what;
+    QByteArray picture, after;
+    const char16_t *mime;
+  } cases[] = {
+      {"jpeg", jpeg, {}, u"image/jpeg"},
+      {"progressive jpeg", progressive, {}, u"image/jpeg"},
+      {"jpeg with a thumbnail", withThumb, {}, u"image/jpeg"},
+      {"png with a text chunk", withText, {}, u"image/png"},
+      {"jpeg, 30 MB after it", jpeg, junk, u"image/jpeg"},
+      {"jpeg, a second picture after it", jpeg, thumb, u"image/jpeg"},
+      {"progressive jpeg, 30 MB after it", progressive, junk, u"image/jpeg"},
+      {"png, 30 MB after it", png, junk, u"image/png"},
+      {"png with a text chunk, text after it", withText, "trailing words", u"image/png"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(DecodedSize(c.picture), QSize(300, 300));
+    const QByteArray bytes = c.picture + c.after;
+    TCoverPicture p;
+    QString error;
+    ASSERT_TRUE(PrepareCoverPicture(bytes, 1000, p, error)) << error.toStdString();
+    EXPECT_FALSE(p.Scaled);
+    EXPECT_EQ(p.MimeType, QString::fromUtf16(c.mime));
+    EXPECT_EQ(CoverMimeType(p.Bytes), QString::fromUtf16(c.mime));
+    EXPECT_EQ(p.Size, QSize(300, 300));
+    EXPECT_EQ(p.Original, bytes);
+    EXPECT_EQ(p.TrailingBytes, c.after.size());
+    if (c.after.isEmpty()) {
+      EXPECT_EQ(p.Bytes, bytes);
+      continue;
+    }
+    EXPECT_LT(p.Bytes.size(), 200000);
+    EXPECT_EQ(DecodedSize(p.Bytes), QSize(300, 300));
+    if (p.MimeType == u"image/png"_qs) {
+      // Stored again without loss: the same pixels, transparency and all.
+      EXPECT_EQ(Decoded(p.Bytes).convertToFormat(QImage::Format_ARGB32),
+                Decoded(c.picture).convertToFormat(QImage::Format_ARGB32));
+    }
+    // What is stored ends where its format says.
+    TCoverPicture again;
+    ASSERT_TRUE(PrepareCoverPicture(p.Bytes, 1000, again, error));
+    EXPECT_EQ(again.Bytes, p.Bytes);
+    EXPECT_EQ(again.TrailingBytes, 0);
   }
 }
 
@@ -248,6 +495,79 @@ TEST_F(CoverSearch, UnreadablePicturesPassedOverWithANote) {
   EXPECT_TRUE(none.Picture.IsNull());
   EXPECT_FALSE(none.NoneReason.isEmpty());
   EXPECT_EQ(none.Skipped.size(), 2);
+}
+
+// Names that lead to devices, a FIFO or a file too large to be a cover: each passed over at
+// once, unread, with its reason, and the search goes on to the picture in the scans folder.
+TEST_F(CoverSearch, DevicesFifosAndHugeFilesPassedOver) {
+  auto link = [&](const char *target, const QString &name) {
+    ASSERT_TRUE(QFile::link(QString::fromLatin1(target), Path(name))) << name.toStdString();
+  };
+  link("/dev/zero", u"album/cover.jpg"_qs);
+  link("/dev/urandom", u"album/folder.jpg"_qs);
+  // A FIFO itself is no file to a folder listing, a link to one is.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"fifo"_qs)).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(Path(u"fifo"_qs), Path(u"album/front.png"_qs)));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"album/pipe.jpg"_qs)).constData(), 0600), 0);
+  {
+    QFile huge(Path(u"album/album.jpg"_qs));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.write(Picture(100, 100, "jpeg")) > 0);
+    ASSERT_TRUE(huge.resize(65 << 20)); // sparse: nothing of it is written
+  }
+  link("/dev/null", u"album/jacket.png"_qs);
+  const QByteArray scan = PutPicture(u"album/scans/cover.jpg"_qs, 3);
+
+  const std::optional<TFound> found = FindWithin(60, {cue_, {audio_}, u"pipe.jpg"_qs}, settings_);
+  ASSERT_TRUE(found) << "the search did not end";
+  EXPECT_EQ(found->Bytes, scan);
+  EXPECT_EQ(found->Source, u"scans/cover.jpg"_qs);
+  auto skipped = [](const QString &name, const QString &why) {
+    return str::Format(str::_log_ss_CoverSkipped, {name, why});
+  };
+  EXPECT_EQ(found->Skipped,
+            (QStringList{skipped(u"pipe.jpg"_qs, str::_txt_CoverNotRegularFile),
+                         skipped(u"cover.jpg"_qs, str::_txt_CoverNotRegularFile),
+                         skipped(u"folder.jpg"_qs, str::_txt_CoverNotRegularFile),
+                         skipped(u"front.png"_qs, str::_txt_CoverNotRegularFile),
+                         skipped(u"album.jpg"_qs, str::Format(str::_txt_d_CoverFileTooLarge, {64})),
+                         skipped(u"jacket.png"_qs, str::_txt_CoverNotRegularFile)}));
+
+  // Without the scan: none, with every note.
+  QFile::remove(Path(u"album/scans/cover.jpg"_qs));
+  const std::optional<TFound> none = FindWithin(60, {cue_, {audio_}, u"pipe.jpg"_qs}, settings_);
+  ASSERT_TRUE(none) << "the search did not end";
+  EXPECT_TRUE(none->Bytes.isEmpty());
+  EXPECT_EQ(none->NoneReason, str::_txt_CoverNotFound);
+  EXPECT_EQ(none->Skipped.size(), 6);
+}
+
+// An audio image that is a FIFO or leads to a device: its pictures are never looked for.
+TEST(EmbeddedCoverFiles, DevicesAndFifosAreNoImages) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fifo = dir.filePath(u"Image.flac"_qs);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(u"/dev/zero"_qs, dir.filePath(u"Zero.ape"_qs)));
+  ASSERT_TRUE(QFile::link(u"/dev/urandom"_qs, dir.filePath(u"Random.wv"_qs)));
+  for (const QString &path : {fifo, dir.filePath(u"Zero.ape"_qs), dir.filePath(u"Random.wv"_qs)}) {
+    SCOPED_TRACE(path.toStdString());
+    const std::optional<QByteArray> read =
+        RunWithin(60, [&] { return ReadFlacFrontCover(path) + ReadApeFrontCover(path); });
+    ASSERT_TRUE(read) << "the read did not end";
+    EXPECT_TRUE(read->isEmpty());
+  }
+  const QString cue = dir.filePath(u"Image.cue"_qs);
+  ASSERT_TRUE(WriteBytes(cue, "FILE \"Image.flac\" WAVE\n"));
+  TCoverSettings settings;
+  settings.CoverFileNames = SplitCoverFileNames(str::_env_default_CoverFileNames);
+  const std::optional<TFound> found = FindWithin(60, {cue, {fifo}, {}}, settings);
+  ASSERT_TRUE(found) << "the search did not end";
+  EXPECT_TRUE(found->Bytes.isEmpty());
+  EXPECT_EQ(found->Skipped,
+            QStringList{str::Format(str::_log_ss_CoverSkipped,
+                                    {str::Format(str::_fmt_s_CoverEmbedded, {u"Image.flac"_qs}),
+                                     str::_txt_CoverNotRegularFile})});
 }
 
 TEST_F(CoverSearch, OffOrNothingThere) {
@@ -449,6 +769,45 @@ TEST_F(EmbeddedCover, ApicReadBackByMutagen) {
         QFile::remove(dir_.filePath(file));
       }
     }
+}
+
+// A large scan and a picture with 30 MB after its end, found beside the sheet: the APIC frame
+// mutagen reads back holds the scaled picture and the picture without what followed it.
+TEST_F(EmbeddedCover, LargeScanAndDataAfterThePictureInTheFrame) {
+  const QString python = testsupport::MutagenPython();
+  ASSERT_FALSE(python.isEmpty()) << "no python3 with mutagen (Debian package python3-mutagen)";
+  const QString enc = dir_.filePath(u"enc.mp3"_qs);
+  Encode(u"lame"_qs, {u"--quiet"_qs, dir_.filePath(u"in.wav"_qs), enc});
+  const QString cue = dir_.filePath(u"album/Album.cue"_qs);
+  ASSERT_TRUE(Put(cue, "FILE \"Album.wav\" WAVE\n"));
+  const struct {
+    const char *what;
+    QByteArray bytes;
+    QSize want;
+  } cases[] = {
+      {"6000x6000", Picture(6000, 6000, "jpeg"), {1000, 1000}},
+      {"300x300 and 30 MB", Picture(300, 300, "jpeg") + QByteArray(30 << 20, '\xFF'), {300, 300}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Put(dir_.filePath(u"album/cover.jpg"_qs), c.bytes));
+    TCoverSettings settings;
+    settings.CoverFileNames = SplitCoverFileNames(str::_env_default_CoverFileNames);
+    const TCoverChoice choice =
+        FindCoverPicture({cue, {dir_.filePath(u"album/Album.wav"_qs)}, {}}, settings);
+    ASSERT_FALSE(choice.Picture.IsNull()) << choice.Skipped.join(u'|').toStdString();
+    EXPECT_EQ(DecodedSize(choice.Picture.Bytes), c.want);
+    TID3Tag tag(0x0300, 256, false, false, 1);
+    tag.AddFrame(u"TIT2"_qs, u"title"_qs);
+    tag.AddPicture(choice.Picture.MimeType, 3, QString(), choice.Picture.Bytes);
+    const QString mp3 = dir_.filePath(u"out.mp3"_qs);
+    ASSERT_EQ(MakeMP3File(tag, enc, mp3), TMP3FileResult::Tagged);
+    const QJsonObject apic = ReadApic(python, mp3);
+    ASSERT_FALSE(apic.isEmpty());
+    EXPECT_EQ(apic[u"mime"].toString(), u"image/jpeg"_qs);
+    EXPECT_EQ(apic[u"data_sha256"].toString(), QString::fromLatin1(Sha(choice.Picture.Bytes)));
+    EXPECT_LT(apic[u"data_size"].toInt(), 1 << 20);
+  }
 }
 
 } // namespace
