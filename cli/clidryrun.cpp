@@ -192,6 +192,9 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
           for (int f = 0; f < tag->Count(); ++f) {
             receiver_.AddLogDetail(tagLine, ID3TagFrameLogLine(tag->Frame(f)));
           }
+          for (const QString &note : ID3TagDateKeptLines(*tag)) {
+            log(n, 0, note);
+          }
         }
       }
       for (const QString &line : checkLines.value(n)) {

@@ -110,6 +110,11 @@ private:
   // The line that says what the wide dialect read beyond the narrow one, when it did.
   void ReportWideDialect();
 
+  // The value of a command whose value is token valueAt of line text: that token, or in the wide
+  // dialect, for a text written without quotes, the rest of the line (REM GENRE Heavy Metal).
+  // False when the line holds other than one value.
+  bool CommandValue(const QString &text, const QStringList &t, int valueAt,
+                    const TKeywordEntry &entry, QString &value) const;
   // Stores one command value of a level; reports duplicates and bad numbers.
   void StoreValue(TCueValues &values, TMacroList &macros, int trackNo, const QString &keyword,
                   const QString &command, const QString &value, const TKeywordEntry &entry,
@@ -201,7 +206,10 @@ void TCueReader::Read() {
     throw TError(str::_err_CueFileInvalidHeaderInfo);
   for (int n = 1; line < lines_.size(); ++n)
     line = ReadTrack(n, line);
-  sheet_.AlbumMacros.SetNumber(QStringLiteral("Tracks"), sheet_.Count(), true);
+  // The tracks the disc numbers, up to the last one the sheet names: with numbers that skip,
+  // TRCK's total stays at or above every track's number.
+  sheet_.AlbumMacros.SetNumber(QStringLiteral("Tracks"), sheet_.Items(sheet_.Count() - 1).TrackNo,
+                               true);
   CheckFilesHaveTracks();
   ReportWideDialect();
   ReadAudioLength();
@@ -221,20 +229,21 @@ int TCueReader::ReadAlbum() {
       sheet_.Report(0, cmkError, str::_err_NoWaveFileSpecification);
       return -1;
     }
+    QString value;
     if (const TKeywordEntry *e = album_.Standard.Find(t[0])) {
-      if (t.size() != 2) {
+      if (!CommandValue(text, t, 1, *e, value)) {
         LineError(str::_err_ds_SyntaxError, 0, i);
         continue;
       }
-      StoreValue(sheet_.AlbumValues, sheet_.AlbumMacros, 0, t[0], t[0], t[1], *e, i);
+      StoreValue(sheet_.AlbumValues, sheet_.AlbumMacros, 0, t[0], t[0], value, *e, i);
     } else if (is(t[0], "REM") && t.size() >= 3) {
       if (const TKeywordEntry *e = album_.Rem.Find(t[1])) {
-        if (t.size() != 3) {
+        if (!CommandValue(text, t, 2, *e, value)) {
           LineError(str::_err_ds_SyntaxError, 0, i);
           continue;
         }
         StoreValue(sheet_.AlbumValues, sheet_.AlbumMacros, 0, t[1], QStringLiteral("REM ") + t[1],
-                   t[2], *e, i);
+                   value, *e, i);
       } else {
         // REM COVER "file": the album's cover picture; the first such line counts.
         if (t.size() == 3 && is(t[1], "COVER") && sheet_.CoverFileName.isEmpty())
@@ -272,17 +281,25 @@ int TCueReader::ReadTrack(int n, int trackLine) {
   track.Position = n;
   track.FileIndex = track.Index00File = static_cast<int>(sheet_.AudioFiles.size()) - 1;
 
-  // Tracks count on by one from the first, which is 1 unless the wide dialect reads a sheet
-  // that starts higher (the second disc of a set numbered on from the first), up to the 99
-  // tracks a CD holds.
+  // The narrow dialect counts tracks on by one from 1. The wide one starts where the sheet does
+  // (the second disc of a set numbered on from the first), up to the 99 tracks a CD holds, and
+  // takes any number that rises (vinyl sides, hidden tracks), which the files and tags carry.
   const QStringList head = SplitCueLine(lines_[trackLine]);
+  const bool wellFormed = head.size() == 3 && is(head[0], "TRACK") && is(head[2], "AUDIO");
   const int number = head.size() == 3 ? toIntOr(head[1], 0) : 0;
-  const int expected = n >= 2 ? sheet_.Items(n - 2).TrackNo + 1
-                              : (wide_ && number > 0 && number <= kMaxCdTrack ? number : 1);
+  const int previous = n >= 2 ? sheet_.Items(n - 2).TrackNo : 0;
+  int expected = previous + 1;
+  if (wide_ && (n >= 2 ? number > previous : number > 0 && number <= kMaxCdTrack))
+    expected = number;
   track.Macros.SetNumber(QStringLiteral("TrackNo"), expected, true);
   track.TrackNo = expected;
-  if (head.size() != 3 || !is(head[0], "TRACK") || !is(head[2], "AUDIO") || number != expected)
+  if (!wellFormed || number != expected) {
+    // A number that repeats or falls: the sheet's order and its numbers disagree.
+    int written = 0;
+    if (wide_ && wellFormed && n >= 2 && TryStrToInt(head[1], written) && written <= previous)
+      LineError(str::_err_ds_TrackNoNotRising, n, trackLine);
     throw TError(str::_err_CueFileInvalidTrackNo);
+  }
 
   bool failed = false;
   int i = trackLine + 1;
@@ -293,19 +310,21 @@ int TCueReader::ReadTrack(int n, int trackLine) {
     const QStringList t = SplitCueLine(text);
     if (is(t[0], "TRACK"))
       break;
+    QString value;
     if (const TKeywordEntry *e = track_.Standard.Find(t[0])) {
-      if (t.size() != 2) {
+      if (!CommandValue(text, t, 1, *e, value)) {
         LineError(str::_err_ds_SyntaxError, n, i);
         continue;
       }
-      StoreValue(track.Values, track.Macros, n, t[0], t[0], t[1], *e, i);
+      StoreValue(track.Values, track.Macros, n, t[0], t[0], value, *e, i);
     } else if (is(t[0], "REM") && t.size() >= 3) {
       if (const TKeywordEntry *e = track_.Rem.Find(t[1])) {
-        if (t.size() != 3) {
+        if (!CommandValue(text, t, 2, *e, value)) {
           LineError(str::_err_ds_SyntaxError, n, i);
           continue;
         }
-        StoreValue(track.Values, track.Macros, n, t[1], QStringLiteral("REM ") + t[1], t[2], *e, i);
+        StoreValue(track.Values, track.Macros, n, t[1], QStringLiteral("REM ") + t[1], value, *e,
+                   i);
       } else {
         DispatchExtensionLine(sheet_, text, t[1], &track, i);
       }
@@ -441,9 +460,34 @@ void TCueReader::ReportWideDialect() {
     parts << str::Format(str::_log_d_CueWideUntitled, {untitled});
   if (sheet_.Items(0).TrackNo != 1)
     parts << str::Format(str::_log_d_CueWideFirstTrack, {sheet_.Items(0).TrackNo});
+  QStringList skips;
+  for (int k = 1; k < sheet_.Count(); ++k) {
+    const int before = sheet_.Items(k - 1).TrackNo;
+    const int number = sheet_.Items(k).TrackNo;
+    if (number != before + 1)
+      skips << str::Format(str::_fmt_dd_CueWideNumberSkip, {before, number});
+  }
+  if (!skips.isEmpty())
+    parts << str::Format(str::_log_s_CueWideNumberSkips, {skips.join(str::_txt_CueWideSkipJoin)});
   if (!parts.isEmpty())
     sheet_.Report(0, cmkError,
                   str::Format(str::_log_s_CueWideDialect, {parts.join(str::_txt_CueWideJoin)}));
+}
+
+bool TCueReader::CommandValue(const QString &text, const QStringList &t, int valueAt,
+                              const TKeywordEntry &entry, QString &value) const {
+  if (t.size() == valueAt + 1) {
+    value = t[valueAt];
+    return true;
+  }
+  if (!wide_ || entry.Type != mtText || t.size() <= valueAt)
+    return false;
+  // A quoted value is one token, as in the narrow dialect: TITLE "A" B stays an error.
+  const QString rest = CueLineRest(text, valueAt);
+  if (rest.startsWith(QLatin1Char('"')))
+    return false;
+  value = rest;
+  return true;
 }
 
 void TCueReader::StoreValue(TCueValues &values, TMacroList &macros, int trackNo,

@@ -11,3 +11,7 @@
 // runs to the next blank or delimiter and keeps any quotes inside it. A delimiter that ends the
 // line adds one empty token.
 QStringList SplitCueLine(const QString &line, QChar delimiter = QLatin1Char(','));
+
+// What follows the first skip tokens of line (as SplitCueLine cuts them), without the blanks at
+// either end: the value of REM COMMENT ExactAudioCopy v1.6 after its two tokens, blanks kept.
+QString CueLineRest(const QString &line, int skip);

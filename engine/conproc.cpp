@@ -509,8 +509,12 @@ void CopyProcess::LogID3Tag(int trackNo, const TID3Tag &tag) {
       frames.append(ID3TagFrameLogLine(tag.Frame(i)));
     }
   }
-  order_->Send(base_ + trackNo, [this, trackNo, heading, frames] {
+  const QStringList notes = ID3TagDateKeptLines(tag);
+  order_->Send(base_ + trackNo, [this, trackNo, heading, frames, notes] {
     TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, heading);
+    for (const QString &note : notes) {
+      Receiver->AddLog(FileNode, trackNo, 0, note);
+    }
     if (node == nullptr) {
       return;
     }

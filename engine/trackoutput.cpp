@@ -31,6 +31,16 @@ std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TRunSettings &settings,
   return tag;
 }
 
+QStringList ID3TagDateKeptLines(const TID3Tag &tag) {
+  QStringList lines;
+  for (int i = 0; i < tag.Count(); ++i) {
+    const TID3TagInfo &frame = tag.Frame(i);
+    if (frame.DateKept)
+      lines << str::Format(str::_log_ss_TagDateKept, {frame.ID, EscapeForDisplay(frame.Text)});
+  }
+  return lines;
+}
+
 QString ID3TagFrameLogLine(const TID3TagInfo &frame) {
   if (frame.Type == ftPicture) {
     return str::Format(str::_log_css_TagInfo,

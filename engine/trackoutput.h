@@ -6,6 +6,7 @@
 #include "naming/numbering.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TCueSheet;
@@ -31,3 +32,7 @@ std::unique_ptr<TID3Tag> MakeTrackID3Tag(const TRunSettings &settings,
 // The log line of one frame: its mark ("@" for a Latin-1 frame), its identifier with the
 // description after a period, and its text as the log shows texts.
 QString ID3TagFrameLogLine(const TID3TagInfo &frame);
+
+// One line per year frame of tag whose text held no year and went in as it was; they are logged
+// whether the frames are or not.
+QStringList ID3TagDateKeptLines(const TID3Tag &tag);

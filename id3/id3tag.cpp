@@ -5,6 +5,7 @@
 #include "id3/tagname.h"
 #include "id3/tagsettings.h"
 #include "id3/textencoding.h"
+#include "id3/yearframe.h"
 #include "messages/error.h"
 #include "messages/str.h"
 
@@ -68,6 +69,11 @@ int TID3Tag::AddFrame(const QString &tagName, const QString &text, std::uint16_t
   info->ID = name.ID;
   info->Latin1 = name.Latin1;
   info->Text = text;
+  if (name.Type == ftText) {
+    const TYearFrameText year = YearFrameText(version_ >> 8, name.ID, text);
+    info->Text = year.Text;
+    info->DateKept = year.Kept;
+  }
   info->Flags = flags;
   if (name.Type == ftUserText || name.Type == ftUserURL) {
     info->Description = name.Extension;

@@ -22,6 +22,8 @@ public:
   QString Language;    // comment frames: three letters
   bool Latin1 = false; // written with encoding 0 whatever the tag-wide encoding
   std::uint16_t Flags = 0;
+  // A year frame (id3/yearframe.h) whose text held no one year, written as it was given.
+  bool DateKept = false;
   // Attached picture frames (type ftPicture): the MIME type, the picture type (3 front cover)
   // and the picture's bytes as they are stored.
   QString MimeType;
@@ -38,6 +40,7 @@ public:
   explicit TID3Tag(const TID3TagOptions &options);
 
   // Adds a frame for a tag name such as "TALB", "@TRCK", "TXXX.DISCID" or "COMM.jpn.memo".
+  // A year frame's text is written as the year or date it holds (id3/yearframe.h).
   // Returns the frame's index, or -1 (nothing added) when the name is invalid or a frame of the
   // same key (the canonical name, compared without regard to case) is already there.
   int AddFrame(const QString &tagName, const QString &text, std::uint16_t flags = 0);

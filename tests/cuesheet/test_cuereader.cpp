@@ -25,6 +25,11 @@ QString lineError(const QString &message, int line, const QString &text) {
   return str::Format(message, {line, text});
 }
 
+QString skips(const char *list) {
+  return str::Format(str::_log_s_CueWideDialect,
+                     {str::Format(str::_log_s_CueWideNumberSkips, {QString::fromUtf8(list)})});
+}
+
 QString macroText(const TMacroList &list, const char *name) {
   const TMacroValue *v = list.Find(QLatin1String(name));
   return v && v->Is(TMacroValue::HasValue) ? v->Text : QStringLiteral("<none>");
@@ -59,6 +64,24 @@ TEST(SplitCueLine, Tokens) {
     EXPECT_EQ(SplitCueLine(c.line), c.tokens) << c.line.toStdString();
   EXPECT_EQ(SplitCueLine(QStringLiteral("04:00:00"), QLatin1Char(':')),
             QStringList({"04", "00", "00"}));
+}
+
+TEST(SplitCueLine, RestAfterTokens) {
+  struct Case {
+    const char *line;
+    int skip;
+    const char *rest;
+  } cases[] = {
+      {"REM COMMENT ExactAudioCopy v1.6", 2, "ExactAudioCopy v1.6"},
+      {"REM\tGENRE   Heavy  Metal \t", 2, "Heavy  Metal"},
+      {"TITLE A, B", 1, "A, B"},
+      {"REM COMMENT \"a b\" c", 2, "\"a b\" c"},
+      {"REM \"GEN RE\" x y", 2, "x y"},
+      {"TITLE", 1, ""},
+      {"REM GENRE", 3, ""},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(CueLineRest(QString::fromUtf8(c.line), c.skip), QString::fromUtf8(c.rest)) << c.line;
 }
 
 TEST_F(CueFixture, WorkedExample) {
@@ -159,7 +182,20 @@ TEST_F(CueFixture, DialectCases) {
       {"tracks 1 and 3",
        head + t1 + "TRACK 03 AUDIO\nTITLE \"3\"\nINDEX 01 01:00:00\n",
        trackNo,
-       {}},
+       {},
+       Outcome{{}, {skips("01→03")}}},
+      {"tracks 1, 2 and 2",
+       head + t1 + "TRACK 02 AUDIO\nTITLE \"2\"\nINDEX 01 01:00:00\n" +
+           "TRACK 02 AUDIO\nTITLE \"2b\"\nINDEX 01 02:00:00\n",
+       trackNo,
+       {},
+       Outcome{trackNo, {lineError(str::_err_ds_TrackNoNotRising, 8, "TRACK 02 AUDIO")}}},
+      {"tracks 1, 3 and 2",
+       head + t1 + "TRACK 03 AUDIO\nTITLE \"3\"\nINDEX 01 01:00:00\n" +
+           "track 2 audio\nTITLE \"2\"\nINDEX 01 02:00:00\n",
+       trackNo,
+       {},
+       Outcome{trackNo, {lineError(str::_err_ds_TrackNoNotRising, 8, "track 2 audio")}}},
       {"frames up to 149", head + "TRACK 01 AUDIO\nTITLE \"x\"\nINDEX 01 00:02:149\n", {}, {}},
       {"seconds 60",
        head + "TRACK 01 AUDIO\nTITLE \"x\"\nINDEX 01 00:60:00\n",
@@ -204,7 +240,16 @@ TEST_F(CueFixture, DialectCases) {
       {"unquoted comment",
        QStringLiteral("REM COMMENT ripped with care\n") + head + t1,
        {},
-       {lineError(str::_err_ds_SyntaxError, 1, "REM COMMENT ripped with care")}},
+       {lineError(str::_err_ds_SyntaxError, 1, "REM COMMENT ripped with care")},
+       Outcome{{}, {}}},
+      {"quoted comment and more",
+       QStringLiteral("REM COMMENT \"ripped\" with care\n") + head + t1,
+       {},
+       {lineError(str::_err_ds_SyntaxError, 1, "REM COMMENT \"ripped\" with care")}},
+      {"TOTALDISCS of two tokens",
+       QStringLiteral("REM TOTALDISCS 2 3\n") + head + t1,
+       {},
+       {lineError(str::_err_ds_SyntaxError, 1, "REM TOTALDISCS 2 3")}},
       {"TOTALDISCS two",
        QStringLiteral("REM TOTALDISCS two\n") + head + t1,
        {},
@@ -216,7 +261,12 @@ TEST_F(CueFixture, DialectCases) {
       {"album TITLE with three tokens",
        QStringLiteral("TITLE A B\n") + head + t1,
        {},
-       {lineError(str::_err_ds_SyntaxError, 1, "TITLE A B")}},
+       {lineError(str::_err_ds_SyntaxError, 1, "TITLE A B")},
+       Outcome{{}, {}}},
+      {"bare TITLE",
+       QStringLiteral("TITLE\n") + head + t1,
+       {},
+       {lineError(str::_err_ds_SyntaxError, 1, "TITLE")}},
       {"track without TITLE",
        head + "TRACK 01 AUDIO\nINDEX 01 00:00:00\n",
        trackError(1),

@@ -90,12 +90,19 @@ TEST_F(CueWide, SheetsAndTheirAudio) {
                   str::Format(str::_log_s_CueWideFileTypes, {QStringLiteral("FLAC MP3")}),
                   str::Format(str::_log_d_CueWideUntitled, {1}),
                   str::Format(str::_log_d_CueWideFirstTrack, {5})})}},
-      {"first track 5 then 7",
+      {"first track 5 then 7: the numbering skips",
        "FILE \"disc.wav\" WAVE\nTRACK 05 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
        "TRACK 07 AUDIO\nTITLE \"b\"\nINDEX 01 00:05:00\n",
+       {},
+       "disc.wav 0+220500 | disc.wav 220500+837900",
+       {wideLine({str::Format(str::_log_d_CueWideFirstTrack, {5}),
+                  str::Format(str::_log_s_CueWideNumberSkips, {QStringLiteral("05→07")})})}},
+      {"first track 5 then 5",
+       "FILE \"disc.wav\" WAVE\nTRACK 05 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+       "TRACK 05 AUDIO\nTITLE \"b\"\nINDEX 01 00:05:00\n",
        str::_err_CueFileInvalidTrackNo,
        {},
-       {}},
+       {str::Format(str::_err_ds_TrackNoNotRising, {5, QStringLiteral("TRACK 05 AUDIO")})}},
       {"first track 100",
        "FILE \"disc.wav\" WAVE\nTRACK 100 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n",
        str::_err_CueFileInvalidTrackNo,
@@ -267,4 +274,131 @@ TEST_F(CueWide, AudioFormats) {
   // Nor may they mix rates: cue times would mean other frames in each.
   WriteFormat(QStringLiteral("b.wav"), 2, 48000, 16);
   EXPECT_EQ(Load(cue, 0), str::Format(str::_err_s_WaveFormatDiffers, {QStringLiteral("b.wav")}));
+}
+
+// Values written without quotes, as rippers and tools write them: in the wide dialect the rest
+// of the line after the keyword, blanks kept inside; in the narrow one a syntax error that
+// stores nothing. A quoted value is one token in both.
+TEST_F(CueWide, UnquotedValuesAreTheRestOfTheLine) {
+  WriteAudio(QStringLiteral("disc.wav"), 10 * kSecond);
+  struct Case {
+    const char *line;
+    bool track;        // the line stands in the track's section
+    const char *key;   // the keyword the value is stored under
+    const char *macro; // and the macro it sets
+    const char *wide;  // the value in the wide dialect; null: a syntax error there too
+    const char *narrow = nullptr;
+  } cases[] = {
+      {"REM GENRE Heavy Metal", false, "GENRE", "AGenre", "Heavy Metal"},
+      {"REM COMMENT ExactAudioCopy v1.6", false, "COMMENT", "AComment", "ExactAudioCopy v1.6"},
+      {"rem date 2014 06 10", false, "DATE", "ADate", "2014 06 10"},
+      {"REM COMPOSER  Bach,  J. S.  ", false, "COMPOSER", "AComposer", "Bach,  J. S."},
+      {"PERFORMER The Band", false, "PERFORMER", "APerformer", "The Band"},
+      {"TITLE Live at the Hall", false, "TITLE", "ATitle", "Live at the Hall"},
+      {"SONGWRITER Lennon McCartney", false, "SONGWRITER", "ASongWriter", "Lennon McCartney"},
+      {"TITLE Side A, part 1", true, "TITLE", "Title", "Side A, part 1"},
+      {"PERFORMER A \"B\" C", true, "PERFORMER", "TPerformer", "A \"B\" C"},
+      {"SONGWRITER Who Ever", true, "SONGWRITER", "TSongWriter", "Who Ever"},
+      {"REM GENRE Heavy Metal", true, "GENRE", "TGenre", "Heavy Metal"},
+      {"REM COMMENT Track comment here", true, "COMMENT", "TComment", "Track comment here"},
+      {"REM GENRE \"Rock & Roll\"", false, "GENRE", "AGenre", "Rock & Roll", "Rock & Roll"},
+      {"REM GENRE Rock", false, "GENRE", "AGenre", "Rock", "Rock"},
+      {"TITLE \"Quoted\" extra", false, "TITLE", "ATitle", nullptr},
+      {"REM COMMENT \"a\" b", true, "COMMENT", "TComment", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString line = QString::fromUtf8(c.line);
+    const QString album = c.track ? QString() : line + QLatin1Char('\n');
+    const QString track = c.track ? line + QLatin1Char('\n') : QString();
+    const QString cue = WriteCue(album + "FILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\n" +
+                                 (c.track && line.startsWith(QLatin1String("TITLE"))
+                                      ? QString()
+                                      : QStringLiteral("TITLE \"t\"\n")) +
+                                 track + "INDEX 01 00:00:00\n");
+    const int lineNo = c.track ? (line.startsWith(QLatin1String("TITLE")) ? 3 : 4) : 1;
+    for (const int dialect : {0, 1}) {
+      settings->CueDialect = dialect;
+      const char *want = dialect == 1 ? c.wide : c.narrow;
+      const bool titleMissing = c.track && line.startsWith(QLatin1String("TITLE")) && !want;
+      // The narrow dialect fails a track whose TITLE it cannot read.
+      const QString error = titleMissing ? trackError(1) : QString();
+      ASSERT_EQ(Load(cue, 0), error) << dialect;
+      const TCueValues &values = c.track ? sheet->Items(0).Values : sheet->AlbumValues;
+      const TMacroList &macros = c.track ? sheet->Items(0).Macros : sheet->AlbumMacros;
+      const TMacroValue *macro = macros.Find(QLatin1String(c.macro));
+      ASSERT_NE(macro, nullptr);
+      if (want) {
+        EXPECT_EQ(values.Get(QLatin1String(c.key)), QString::fromUtf8(want)) << dialect;
+        EXPECT_TRUE(macro->Is(TMacroValue::HasValue)) << dialect;
+        EXPECT_EQ(macro->Text, QString::fromUtf8(want)) << dialect;
+        EXPECT_EQ(Errors(), QStringList()) << dialect;
+      } else {
+        EXPECT_FALSE(values.Has(QLatin1String(c.key))) << dialect;
+        EXPECT_FALSE(macro->Is(TMacroValue::HasValue)) << dialect;
+        EXPECT_EQ(Errors().value(0),
+                  str::Format(str::_err_ds_SyntaxError, {lineNo, line.trimmed()}))
+            << dialect;
+      }
+    }
+  }
+}
+
+// Numbers that rise take the sheet in its order: TrackNo and the file names carry the numbers
+// as written, Tracks the last of them (so TRCK never reads 9/4), the reports count tracks by
+// their place; the line says where the numbering skips. Numbers that repeat or fall are
+// refused with their line; the narrow dialect refuses every skip, as it always did.
+TEST_F(CueWide, TrackNumbersThatSkip) {
+  WriteAudio(QStringLiteral("disc.wav"), 20 * kSecond);
+  const QString cue = WriteCue(
+      "FILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+      "TRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:05:00\nTRACK 09 AUDIO\nTITLE \"c\"\n"
+      "INDEX 01 00:10:00\nTRACK 10 AUDIO\nTITLE \"d\"\nTITLE \"again\"\nINDEX 01 00:15:00\n");
+  settings->CueDialect = 0;
+  EXPECT_EQ(Load(cue, 0), str::_err_CueFileInvalidTrackNo);
+  EXPECT_EQ(Errors(), QStringList());
+  settings->CueDialect = 1;
+  ASSERT_EQ(Load(cue, 0), QString());
+  ASSERT_EQ(sheet->Count(), 4);
+  const int numbers[] = {1, 2, 9, 10};
+  const char *names[] = {"01 a.mp3", "02 b.mp3", "09 c.mp3", "10 d.mp3"};
+  for (int k = 0; k < 4; ++k) {
+    const TCueTrack &track = sheet->Items(k);
+    EXPECT_EQ(track.TrackNo, numbers[k]);
+    EXPECT_EQ(track.Position, k + 1);
+    const TMacroScope scope = sheet->MacroScope(&track);
+    QString text;
+    ASSERT_TRUE(ExpandTemplate(QStringLiteral("%TrackNo%/%Tracks%"), scope, false, text));
+    EXPECT_EQ(text, QStringLiteral("%1/10").arg(numbers[k]));
+    EXPECT_EQ(
+        MakeTrackFileName(str::_env_default_FileName, scope, track.TrackNo, settings->CharMap),
+        names[k]);
+  }
+  EXPECT_EQ(Pieces(), "disc.wav 0+220500 | disc.wav 220500+220500 | disc.wav 441000+220500 | "
+                      "disc.wav 661500+220500");
+  // The fourth track's duplicate TITLE goes to the fourth track, not to track 10.
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Track, 4);
+  EXPECT_EQ(reports[0].Name,
+            str::Format(str::_err_ds_DuplicateDef, {13, QStringLiteral("TITLE \"again\"")}));
+  EXPECT_EQ(reports[1].Name,
+            wideLine({str::Format(str::_log_s_CueWideNumberSkips, {QStringLiteral("02→09")})}));
+
+  struct Refused {
+    const char *third;
+    const char *line;
+  } refused[] = {{"TRACK 02 AUDIO", "TRACK 02 AUDIO"}, {"TRACK 1 AUDIO", "TRACK 1 AUDIO"}};
+  for (const Refused &r : refused) {
+    const QString bad = WriteCue(
+        QStringLiteral("FILE \"disc.wav\" WAVE\nTRACK 01 AUDIO\nTITLE \"a\"\nINDEX 01 00:00:00\n"
+                       "TRACK 02 AUDIO\nTITLE \"b\"\nINDEX 01 00:05:00\n%1\nTITLE \"c\"\n"
+                       "INDEX 01 00:10:00\n")
+            .arg(QLatin1String(r.third)));
+    EXPECT_EQ(Load(bad, 0), str::_err_CueFileInvalidTrackNo) << r.third;
+    EXPECT_EQ(Errors(),
+              QStringList({str::Format(str::_err_ds_TrackNoNotRising, {8, QLatin1String(r.line)})}))
+        << r.third;
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().Track, 3) << r.third;
+  }
 }

@@ -1336,23 +1336,7 @@ struct TRestoreCoverGain {
   }
 };
 
-// The frames mutagen reads from an MP3 file (see tests/id3/read_id3.py), by id and description.
-QHash<QString, QJsonObject> MutagenFrames(const QString &mp3) {
-  QProcess p;
-  static const QString python = testsupport::MutagenPython();
-  EXPECT_FALSE(python.isEmpty()) << "no python3 with mutagen (Debian package python3-mutagen)";
-  p.start(python, {QStringLiteral(QUARROW_SOURCE_DIR "/tests/id3/read_id3.py"), mp3});
-  p.waitForFinished(60000);
-  QHash<QString, QJsonObject> out;
-  const QJsonArray frames =
-      QJsonDocument::fromJson(p.readAllStandardOutput()).object()[u"frames"].toArray();
-  for (const QJsonValue &v : frames) {
-    const QJsonObject o = v.toObject();
-    const QString desc = o[u"desc"].toString();
-    out.insert(o[u"id"].toString() + (desc.isEmpty() ? QString() : u'.' + desc), o);
-  }
-  return out;
-}
+using testsupport::MutagenFrames;
 
 QString UserText(const QHash<QString, QJsonObject> &frames, const QString &name) {
   const QJsonObject o = frames.value(QStringLiteral("TXXX.") + name);
