@@ -42,12 +42,7 @@ QByteArray ForcedCodePage(TSettings &settings) {
     TSettingsReadGuard guard(settings.Lock());
     name = settings.CueCodePage;
   }
-  if (name.trimmed().isEmpty())
-    return {};
-  const QByteArray encoding = TextEncodingByName(name);
-  if (encoding.isEmpty())
-    throw TError(str::Format(str::_err_s_UnknownCueCodePage, {name}));
-  return encoding;
+  return ForcedCueCodePage(name);
 }
 
 bool WideDialect(TSettings &settings) {
@@ -186,13 +181,17 @@ void TCueSheet::LoadFromFile(const QString &cueFileName) {
   CueFileName = cueFileName;
   QStringList lines;
   TEmbeddedCue embedded;
-  const bool inside = MayHoldCueSheet(cueFileName) && ReadEmbeddedCueSheet(cueFileName, embedded);
+  // A sheet inside an image is read as a .cue file is: the same detection, the same forced
+  // code page.
+  const QByteArray codePage = ForcedCodePage(*Config);
+  const bool inside =
+      MayHoldCueSheet(cueFileName) && ReadEmbeddedCueSheet(cueFileName, embedded, codePage);
   if (inside) {
     // Kept as UTF-8 text (Vorbis comments and APEv2 items are), or made from the binary block.
     lines = embedded.Lines;
     Origin = embedded.Origin;
     Report(0, cmkError, str::Format(str::_log_s_CueSheetSource, {CueOriginText(Origin)}));
-  } else if (!ReadCueSheetText(cueFileName, ForcedCodePage(*Config), lines)) {
+  } else if (!ReadCueSheetText(cueFileName, codePage, lines)) {
     throw TError(str::_err_CueFileInvalidHeaderInfo);
   }
   for (QString &line : lines)

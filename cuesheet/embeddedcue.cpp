@@ -10,7 +10,6 @@
 #include "messages/str.h"
 #include "platform/regularfile.h"
 #include "platform/textfile.h"
-#include "settings/settings.h"
 
 #include <FLAC/metadata.h>
 #include <QFile>
@@ -171,15 +170,6 @@ bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue, const QByt
   QByteArray text;
   return ReadApeV2TextItem(file, QByteArrayLiteral("Cuesheet"), text) &&
          TakeText(fileName, text, codePage, coApeTag, cue);
-}
-
-bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue) {
-  QString setting;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    setting = Settings().CueCodePage;
-  }
-  return ReadEmbeddedCueSheet(fileName, cue, ForcedCueCodePage(setting));
 }
 
 QStringList CueSheetAudioFiles(const QString &cueFileName) {

@@ -42,10 +42,8 @@ bool MayHoldCueSheet(const QString &fileName);
 // codePage forces an encoding on a text without a byte-order mark. Only a regular file is
 // examined (regularfile.h): a link to a FIFO or a device holds no sheet. False when the file
 // holds none, or holds one without a track.
-bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue, const QByteArray &codePage);
-// The same under the code page that the process-wide settings force (CueCodePage, as for a .cue
-// file); raises TError _err_s_UnknownCueCodePage when no converter knows that name.
-bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue);
+bool ReadEmbeddedCueSheet(const QString &fileName, TEmbeddedCue &cue,
+                          const QByteArray &codePage = QByteArray());
 
 // The audio files that the FILE lines of a .cue file name, resolved beside it; what is not
 // readable as a sheet names nothing.

@@ -126,7 +126,7 @@ int CompareNumbers(QStringView a, QStringView b) {
 bool HasEmbeddedCueSheet(const QString &path) {
   // Whether there is a sheet at all does not depend on its encoding.
   TEmbeddedCue cue;
-  return MayHoldCueSheet(path) && ReadEmbeddedCueSheet(path, cue, QByteArray());
+  return MayHoldCueSheet(path) && ReadEmbeddedCueSheet(path, cue);
 }
 
 QString CueFileNamingImage(const QString &imagePath) {
