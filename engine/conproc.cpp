@@ -94,6 +94,9 @@ void CopyProcess::Execute() {
     for (const TSweptTempDir &gone : SweepRunTempDirs(TargetDir)) {
       Log(0, 0, str::Format(str::_log_ds_StaleTempDirRemoved, {gone.OwnerPid, gone.Path}));
     }
+    for (const TSweptTempDir &gone : SweepPartFiles(TargetDir)) {
+      Log(0, 0, str::Format(str::_log_ds_StalePartFileRemoved, {gone.OwnerPid, gone.Path}));
+    }
     tempDir_ = MakeRunTempDir(TargetDir);
     if (!tempDir_) {
       throw TError(str::_err_CreateMP3File);
@@ -360,6 +363,9 @@ void CopyProcess::SetUpUpdate() {
   digests_.assign(count, nullptr);
   jobContext_.KeepFile = [this](int index, const QString &mp3Path) {
     return KeepFile(index, mp3Path);
+  };
+  jobContext_.UpdateReplace = [this](int index) {
+    return UpdateReplaceRule(updatePlans_[static_cast<std::size_t>(index)].get());
   };
   jobContext_.RecordTag = true;
 }

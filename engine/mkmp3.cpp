@@ -152,8 +152,24 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   if (outDir.Created) {
     AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
   }
+  std::shared_ptr<void> updateLock;
+  if (settings_.UpdateMode) {
+    TUpdateLocks::TTake take = updateLocks_.Take(outDir.Path);
+    if (take.Busy) {
+      // Another update run works in this folder: what it examines and makes is its own.
+      AddLog(0, 0, str::Format(str::_log_s_UpdateSheetPassedBy, {outDir.Path}));
+      const QDateTime end = QDateTime::currentDateTime();
+      AddLog(
+          0, 0,
+          str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+      SetFileState(FileStateConverted);
+      return;
+    }
+    updateLock = std::move(take.Hold);
+  }
 
   TSheetRun run;
+  run.UpdateLock = std::move(updateLock);
   run.Node = CurrentFileNode;
   run.StartTime = StartTime;
   run.Sheet = std::move(sheetObject);

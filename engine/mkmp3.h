@@ -13,6 +13,7 @@
 #include "engine/runsettings.h"
 #include "engine/trackjob.h"
 #include "engine/trackslots.h"
+#include "engine/updatelock.h"
 #include "platform/event.h"
 
 #include <QDateTime>
@@ -72,6 +73,8 @@ protected:
 private:
   // A cue sheet whose conversion thread runs; its end line and state wait until it has ended.
   struct TSheetRun {
+    // Update mode: the output folder's lock, let go only after everything below has ended.
+    std::shared_ptr<void> UpdateLock;
     TLogHandle Node = nullptr;
     QDateTime StartTime;
     std::unique_ptr<TCueSheet> Sheet;
@@ -117,4 +120,6 @@ private:
   TRunSettings settings_;
   // Every output name of the batch.
   TOutputNames names_;
+  // The output folders the batch's update runs work in.
+  TUpdateLocks updateLocks_;
 };

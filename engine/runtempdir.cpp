@@ -9,16 +9,15 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr char kOwnerFile[] = "owner";
-constexpr char kOwnerFileNew[] = "owner.new";
 
 bool LockWhole(int fd) {
   struct flock lock {};
@@ -45,14 +44,14 @@ bool WriteAll(int fd, const QByteArray &bytes) {
 // The owner file is made under another name, locked and filled, and only then given its own
 // name: a sweep never sees an owner file whose lock is not yet taken.
 int TakeOwnership(const QByteArray &dir) {
-  const QByteArray fresh = dir + '/' + kOwnerFileNew;
+  const QByteArray fresh = dir + '/' + kRunOwnerFileNew;
   const int fd =
       ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return -1;
   if (LockWhole(fd) &&
       WriteAll(fd, QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n') &&
-      ::rename(fresh.constData(), (dir + '/' + kOwnerFile).constData()) == 0)
+      ::rename(fresh.constData(), (dir + '/' + kRunOwnerFile).constData()) == 0)
     return fd;
   ::close(fd);
   ::unlink(fresh.constData());
@@ -84,7 +83,7 @@ int LockDeadOwner(int dirFd, const QByteArray &name) {
       ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (runFd < 0)
     return -1;
-  const int ownerFd = ::openat(runFd, kOwnerFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  const int ownerFd = ::openat(runFd, kRunOwnerFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   ::close(runFd);
   if (ownerFd < 0)
     return -1;
@@ -123,6 +122,32 @@ QStringList NumberedSiblings(const QString &outputDir) {
       result.append(parent.filePath(entry));
   }
   return result;
+}
+
+bool ProcessLives(long long pid) {
+  if (pid <= 0 || pid != static_cast<pid_t>(pid))
+    return true;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes the part file `name` inside the open directory when it is one of this user's regular
+// files, its writer is not alive here and its lock can be taken; true when it was removed.
+bool RemoveDeadPart(int dirFd, const QByteArray &name, long long pid) {
+  if (ProcessLives(pid))
+    return false;
+  const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat opened {};
+  struct stat named {};
+  bool removed = false;
+  // Removed while the lock is held, and only while the name still leads to the locked file.
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+      LockWhole(fd) && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    removed = ::unlinkat(dirFd, name.constData(), 0) == 0;
+  ::close(fd);
+  return removed;
 }
 
 } // namespace
@@ -193,6 +218,38 @@ std::vector<TSweptTempDir> SweepRunTempDirs(const QString &outputDir) {
   std::vector<TSweptTempDir> swept;
   for (const QString &dir : dirs) {
     for (TSweptTempDir &gone : SweepRunTempDirsIn(dir))
+      swept.push_back(std::move(gone));
+  }
+  return swept;
+}
+
+std::vector<TSweptTempDir> SweepPartFilesIn(const QString &dir) {
+  std::vector<TSweptTempDir> swept;
+  DIR *listing = ::opendir(QFile::encodeName(dir).constData());
+  if (listing == nullptr)
+    return swept;
+  std::vector<std::pair<QByteArray, long long>> parts;
+  while (const dirent *entry = ::readdir(listing)) {
+    if (const std::optional<long long> pid = PartFileOwner(QFile::decodeName(entry->d_name)))
+      parts.emplace_back(entry->d_name, *pid);
+  }
+  const int dirFd = ::dirfd(listing);
+  for (const auto &[name, pid] : parts) {
+    if (RemoveDeadPart(dirFd, name, pid))
+      swept.push_back({QDir(dir).filePath(QFile::decodeName(name)), pid});
+  }
+  ::closedir(listing);
+  return swept;
+}
+
+std::vector<TSweptTempDir> SweepPartFiles(const QString &outputDir) {
+  std::vector<TSweptTempDir> swept;
+  if (outputDir.isEmpty())
+    return swept;
+  QStringList dirs{outputDir};
+  dirs.append(NumberedSiblings(outputDir));
+  for (const QString &dir : dirs) {
+    for (TSweptTempDir &gone : SweepPartFilesIn(dir))
       swept.push_back(std::move(gone));
   }
   return swept;

@@ -1,11 +1,13 @@
-// TRunTempDir: the private working folder of one conversion run, and the sweep that clears the
-// folders of runs that died. The folder ("quarrow-XXXXXX" in the system's temporary folder, or
-// ".quarrow-XXXXXX" inside the output folder when that one is unusable) holds a file "owner"
-// with the owner's process id, locked with an open-file-description lock for as long as the
-// folder lives. The kernel drops the lock however the owner ends (kill -9 included), so a later
+// TRunTempDir: the private working folder of one conversion run, and the sweeps that clear the
+// folders and the part files of runs that died. The folder ("quarrow-XXXXXX" in the system's
+// temporary folder, or ".quarrow-XXXXXX" inside the output folder when that one is unusable)
+// holds a file "owner" with the owner's process id, locked with an open-file-description lock
+// for as long as the folder lives. The kernel drops the lock however the owner ends (kill -9 included), so a later
 // run that can take the lock knows the owner is gone and removes what it left; a folder whose
 // lock is held, or that has no owner file, is never touched.
 #pragma once
+
+#include "platform/reservednames.h"
 
 #include <QString>
 #include <memory>
@@ -32,11 +34,6 @@ private:
   int lockFd_ = -1;
 };
 
-// The name patterns of run folders: "quarrow-" in the temporary folder, ".quarrow-" in an
-// output folder, each followed by six random characters.
-inline constexpr char kRunTempPrefix[] = "quarrow-";
-inline constexpr char kRunTempHiddenPrefix[] = ".quarrow-";
-
 // A run's working folder: one in the system's temporary folder, else a
 // hidden one inside outputDir. Null when neither can be made.
 std::unique_ptr<TRunTempDir> MakeRunTempDir(const QString &outputDir);
@@ -54,3 +51,11 @@ std::vector<TSweptTempDir> SweepRunTempDirsIn(const QString &dir);
 // and the folders beside outputDir that carry its name with or without a number "(n)" (an
 // earlier run of the same album may have made the unnumbered one, or another number).
 std::vector<TSweptTempDir> SweepRunTempDirs(const QString &outputDir);
+
+// Removes the part files (see TOutputFile) in outputDir and the folders beside it that carry its
+// name with or without a number, of this user, whose writer has died: its process id, which the
+// name carries, names no live process here, and its lock can be taken (the writer may live on
+// another machine that shares the folder). Returns what was removed.
+std::vector<TSweptTempDir> SweepPartFiles(const QString &outputDir);
+// The same in dir alone.
+std::vector<TSweptTempDir> SweepPartFilesIn(const QString &dir);

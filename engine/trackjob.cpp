@@ -339,9 +339,13 @@ void TTrackJob::LogEncoderEnd(const TEncoderEnd &end) {
 
 void TTrackJob::MakeFinalFile() {
   const int n = TrackNo();
-  // Update mode makes the track over the file under its name, which it decided to replace.
-  const bool replace =
-      ctx_.Settings->UpdateMode || !ctx_.Settings->FileNames.AddSuffixOnExistFile;
+  // Update mode replaces only the file it examined under the track's name, or nothing when there
+  // was none; it never takes another name.
+  const bool update = ctx_.Settings->UpdateMode;
+  TReplaceRule rule = !ctx_.Settings->FileNames.AddSuffixOnExistFile;
+  if (update) {
+    rule = ctx_.UpdateReplace ? ctx_.UpdateReplace(index_) : TReplaceRule(false);
+  }
   // Of several tracks replacing one name, the later in track order ends on top.
   ctx_.Names->WaitTurn(ticket_);
   std::unique_ptr<TID3Tag> tag;
@@ -360,7 +364,7 @@ void TTrackJob::MakeFinalFile() {
     bool placed = false;
     if (!tag) {
       try {
-        PlaceMP3File(tempPath_, ticket_.Path, replace);
+        PlaceMP3File(tempPath_, ticket_.Path, rule);
         placed = true;
       } catch (const TNameTakenError &) {
         nameTaken = true;
@@ -368,7 +372,7 @@ void TTrackJob::MakeFinalFile() {
         ctx_.Reports->Log(n, 0, str::_err_CreateMP3File);
       }
     } else {
-      switch (MakeMP3File(*tag, tempPath_, ticket_.Path, replace)) {
+      switch (MakeMP3File(*tag, tempPath_, ticket_.Path, rule)) {
       case TMP3FileResult::Tagged:
         if (tagging) {
           ctx_.Reports->LogID3Tag(n, *tag);
@@ -395,6 +399,12 @@ void TTrackJob::MakeFinalFile() {
       return;
     }
     if (!nameTaken) {
+      break;
+    }
+    if (update) {
+      // What stands there now is not what was examined: it stays, and so does its name.
+      reason_ = str::Format(str::_err_s_UpdateFileChanged, {QFileInfo(ticket_.Path).fileName()});
+      ctx_.Reports->Log(n, 0, reason_);
       break;
     }
     // Someone outside this batch took the name since it was chosen: the next free one.

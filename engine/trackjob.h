@@ -8,6 +8,7 @@
 #include "engine/encoderprocess.h"
 #include "engine/outputnames.h"
 #include "engine/pcmsink.h"
+#include "id3/outputfile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -86,6 +87,9 @@ struct TSheetJobContext {
   // anything is encoded; true when the file under that name stays as it is and the track is
   // kept without encoding (the hook says so in the log). It may throw to fail the track.
   std::function<bool(int trackIndex, const QString &mp3Path)> KeepFile;
+  // Update mode (may be empty: nothing is replaced): what the track's final file may replace
+  // under its name. A track whose name holds anything else at that moment fails, and that stays.
+  std::function<TReplaceRule(int trackIndex)> UpdateReplace;
 };
 
 class TTrackJob {

@@ -35,6 +35,13 @@ TUpdateExtras SheetUpdateExtras(const TRunSettings &settings, const TCoverChoice
   return extras;
 }
 
+TReplaceRule UpdateReplaceRule(const TUpdatePlan *plan) {
+  if (plan == nullptr || !plan->Examined) {
+    return TReplaceRule(false);
+  }
+  return TReplaceRule::OnlyFile(*plan->Examined);
+}
+
 TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString &options,
                                const TID3Tag *tag, bool audioMayDecide) const {
   TUpdatePlan plan;
@@ -54,6 +61,7 @@ TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString 
   plan.Record.Sources = wanted.Sources;
 
   const TExistingMP3 existing = ReadExistingMP3(mp3Path);
+  plan.Examined = existing.Stamp;
   plan.Verdict = DecideUpdate(existing, wanted);
   if (plan.Verdict == TUpdateVerdict::KeepUnchanged) {
     plan.Record = existing.Record;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class TACCList;
 class TCrc32Base;
@@ -26,7 +27,13 @@ struct TRunSettings;
 struct TUpdatePlan {
   TUpdateVerdict Verdict = TUpdateVerdict::MakeMissing;
   TUpdateRecord Record;
+  // What stood under the track's name when it was examined; none when nothing did.
+  std::optional<TFileStamp> Examined;
 };
+
+// What the new file of a track made on plan may replace: exactly the file that was examined, or,
+// when there was none, nothing (a file that appeared since stays).
+TReplaceRule UpdateReplaceRule(const TUpdatePlan *plan);
 
 // What a track's file carries beyond the encoder's options and the settings' tag, so that a
 // change of it makes the file again: the frames the sheet adds (the cover picture) and the

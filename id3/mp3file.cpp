@@ -64,10 +64,10 @@ qint64 ID3v2TagSize(const char *header, qint64 n) {
 }
 
 void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
-                    bool replace) {
+                    const TReplaceRule &rule) {
   const QString &message = str::_err_MargeTagToMP3;
   QFile src(encodedPath);
-  TOutputFile dst(mp3Path, replace);
+  TOutputFile dst(mp3Path, rule);
   OpenPair(src, dst, message);
   tag.WriteTo(dst.Device());
 
@@ -87,19 +87,19 @@ void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QStrin
   CommitOrThrow(dst, message);
 }
 
-void CopyMP3File(const QString &encodedPath, const QString &mp3Path, bool replace) {
+void CopyMP3File(const QString &encodedPath, const QString &mp3Path, const TReplaceRule &rule) {
   const QString &message = str::_err_CreateMP3File;
   QFile src(encodedPath);
-  TOutputFile dst(mp3Path, replace);
+  TOutputFile dst(mp3Path, rule);
   OpenPair(src, dst, message);
   Require(CopyRest(src, dst.Device(), message) > 0, message);
   CommitOrThrow(dst, message);
 }
 
-void PlaceMP3File(const QString &encodedPath, const QString &mp3Path, bool replace) {
+void PlaceMP3File(const QString &encodedPath, const QString &mp3Path, const TReplaceRule &rule) {
   Require(QFileInfo(encodedPath).size() > 0, str::_err_CreateMP3File);
   bool taken = false;
-  if (PlaceFile(encodedPath, mp3Path, replace, &taken))
+  if (PlaceFile(encodedPath, mp3Path, rule, &taken))
     return;
   if (taken)
     throw TNameTakenError();
@@ -107,9 +107,9 @@ void PlaceMP3File(const QString &encodedPath, const QString &mp3Path, bool repla
 }
 
 TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
-                           bool replace) {
+                           const TReplaceRule &rule) {
   try {
-    WriteTaggedMP3(tag, encodedPath, mp3Path, replace);
+    WriteTaggedMP3(tag, encodedPath, mp3Path, rule);
     return TMP3FileResult::Tagged;
   } catch (const TNameTakenError &) {
     return TMP3FileResult::NameTaken;
@@ -117,7 +117,7 @@ TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const
     // Tagging failed: the audio is still worth keeping untagged.
   }
   try {
-    CopyMP3File(encodedPath, mp3Path, replace);
+    CopyMP3File(encodedPath, mp3Path, rule);
     return TMP3FileResult::Untagged;
   } catch (const TNameTakenError &) {
     return TMP3FileResult::NameTaken;

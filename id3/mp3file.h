@@ -5,6 +5,8 @@
 // either the previous file of that name or none, never a partial one.
 #pragma once
 
+#include "id3/outputfile.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -15,10 +17,10 @@ class TID3Tag;
 qint64 ID3v2TagSize(const char *header, qint64 n);
 
 enum class TMP3FileResult {
-  Tagged,   // the file holds the tag and the audio
-  Untagged, // tagging failed; the file is an unchanged copy of the encoder's output
-  Failed,   // tagging and the copy failed; no file was made (a previous one stays untouched)
-  NameTaken, // not replacing, and something stood under the name; nothing was made
+  Tagged,    // the file holds the tag and the audio
+  Untagged,  // tagging failed; the file is an unchanged copy of the encoder's output
+  Failed,    // tagging and the copy failed; no file was made (a previous one stays untouched)
+  NameTaken, // something stood under the name that the rule may not replace; nothing was made
 };
 
 // Raised where a file made without replacing finds its name taken.
@@ -30,21 +32,23 @@ public:
 // Writes tag followed by the audio of encodedPath to mp3Path. Raises TError
 // (_err_MargeTagToMP3) when a file cannot be read, written or renamed, or when the encoder's
 // output holds no audio after its own tag.
-// Without replace, TNameTakenError when something stands under mp3Path.
+// TNameTakenError when what stands under mp3Path may not be replaced by rule.
 void WriteTaggedMP3(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
-                    bool replace = true);
+                    const TReplaceRule &rule = true);
 
 // Copies encodedPath unchanged to mp3Path. Raises TError (_err_CreateMP3File) when a file cannot
 // be read, written or renamed, or when the encoder's output is empty.
-void CopyMP3File(const QString &encodedPath, const QString &mp3Path, bool replace = true);
+void CopyMP3File(const QString &encodedPath, const QString &mp3Path,
+                 const TReplaceRule &rule = true);
 
 // Moves the encoder's output at encodedPath, untagged, to mp3Path (a rename on one file system,
 // else a copy). Raises TError (_err_CreateMP3File) when the output is missing or empty or cannot
 // be placed.
-void PlaceMP3File(const QString &encodedPath, const QString &mp3Path, bool replace = true);
+void PlaceMP3File(const QString &encodedPath, const QString &mp3Path,
+                  const TReplaceRule &rule = true);
 
 // WriteTaggedMP3, and CopyMP3File when that fails. Never throws. The caller logs
-// _err_MargeTagToMP3 for Untagged, and for Failed also _err_CreateMP3File. Without replace,
-// NameTaken when something stands under mp3Path.
+// _err_MargeTagToMP3 for Untagged, and for Failed also _err_CreateMP3File. NameTaken when what
+// stands under mp3Path may not be replaced by rule.
 TMP3FileResult MakeMP3File(const TID3Tag &tag, const QString &encodedPath, const QString &mp3Path,
-                           bool replace = true);
+                           const TReplaceRule &rule = true);

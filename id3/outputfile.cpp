@@ -1,5 +1,7 @@
-// Complete files under final names: a temporary file beside the final name, fsync, rename(2).
+// Complete files under final names: a part file beside the final name, fsync, rename(2).
 #include "id3/outputfile.h"
+
+#include "platform/reservednames.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -7,11 +9,30 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr qint64 kCopyChunk = 64 * 1024;
+
+TFileStamp StampOf(const struct stat &st) {
+  TFileStamp stamp;
+  stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.Node = static_cast<std::uint64_t>(st.st_ino);
+  stamp.Size = static_cast<qint64>(st.st_size);
+  stamp.ModifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+// The writer's lock on its part file; where the file system has no locks the file goes
+// unlocked, and no sweep ever takes it for a dead writer's.
+void LockPart(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ::fcntl(fd, F_OFD_SETLK, &lock);
+}
 
 bool SyncFile(const QString &path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -24,8 +45,28 @@ bool SyncFile(const QString &path) {
 
 } // namespace
 
-TOutputFile::TOutputFile(const QString &finalPath, bool replace)
-    : finalPath_(finalPath), replace_(replace) {}
+std::optional<TFileStamp> FileStampOf(const QString &path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    return std::nullopt;
+  return StampOf(st);
+}
+
+std::optional<TFileStamp> FileStampOfOpen(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    return std::nullopt;
+  return StampOf(st);
+}
+
+TReplaceRule TReplaceRule::OnlyFile(const TFileStamp &examined) {
+  TReplaceRule rule(true);
+  rule.examined_ = examined;
+  return rule;
+}
+
+TOutputFile::TOutputFile(const QString &finalPath, const TReplaceRule &rule)
+    : finalPath_(finalPath), rule_(rule) {}
 
 TOutputFile::~TOutputFile() {
   file_.close();
@@ -37,9 +78,9 @@ bool TOutputFile::Open() {
   const QString dir = QFileInfo(finalPath_).absolutePath();
   for (int attempt = 0; attempt < 100; ++attempt) {
     // A short name of its own, whatever the length of the final one.
-    const QString candidate = dir + QStringLiteral("/.quarrow-") +
-                              QString::number(QRandomGenerator::global()->generate64(), 36) +
-                              QStringLiteral(".part");
+    const QString candidate =
+        dir + u'/' +
+        PartFileName(::getpid(), QString::number(QRandomGenerator::global()->generate64(), 36));
     const QByteArray name = QFile::encodeName(candidate);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -47,6 +88,7 @@ bool TOutputFile::Open() {
         continue;
       return false;
     }
+    LockPart(fd);
     tempPath_ = candidate;
     if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
       ::close(fd);
@@ -59,12 +101,56 @@ bool TOutputFile::Open() {
 
 namespace {
 
-// Gives from the name to: over a file of that name with replace, else only while it is free
-// (errno EEXIST when it is not).
-bool MoveToName(const QString &from, const QString &to, bool replace) {
-  if (!replace)
+// Gives from the name to in place of exactly the examined entry (errno EEXIST when something
+// else stands there). Where the file system can, the two names are exchanged in one step and
+// what came out from under to is checked: the very entry that stood there at that moment; if it
+// is not the examined one, the exchange is undone. Elsewhere the check comes just before the
+// rename.
+bool ReplaceExamined(const QString &from, const QString &to, const TFileStamp &examined) {
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  struct stat standing {};
+  if (::lstat(target.constData(), &standing) == 0 && S_ISDIR(standing.st_mode)) {
+    // A file never replaces a folder (rename(2) would refuse it too).
+    errno = EISDIR;
+    return false;
+  }
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) ==
+      0) {
+    if (FileStampOf(from) == examined && ::unlink(source.constData()) == 0)
+      return true;
+    ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE);
+    errno = EEXIST;
+    return false;
+  }
+  if (errno == ENOENT && FileStampOf(from).has_value()) {
+    // The examined file is gone: nothing is replaced.
     return RenameNoReplace(from, to);
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+    return false;
+  const std::optional<TFileStamp> now = FileStampOf(to);
+  if (!now)
+    return RenameNoReplace(from, to);
+  if (*now != examined) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(source.constData(), target.constData()) == 0;
+}
+
+// Gives from the name to as rule allows (errno EEXIST when what stands there may not be
+// replaced).
+bool MoveToName(const QString &from, const QString &to, const TReplaceRule &rule) {
+  if (!rule.MayReplace())
+    return RenameNoReplace(from, to);
+  if (rule.Examined())
+    return ReplaceExamined(from, to, *rule.Examined());
   return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool Refused(const TReplaceRule &rule) {
+  return errno == EEXIST && (!rule.MayReplace() || rule.Examined());
 }
 
 } // namespace
@@ -72,12 +158,16 @@ bool MoveToName(const QString &from, const QString &to, bool replace) {
 bool TOutputFile::Commit() {
   if (!file_.isOpen() || !file_.flush())
     return false;
-  const bool synced = ::fsync(file_.handle()) == 0;
-  file_.close();
-  if (!synced || file_.error() != QFileDevice::NoError)
+  // The part file stays open, and so locked, until it has its final name.
+  if (::fsync(file_.handle()) != 0 || file_.error() != QFileDevice::NoError) {
+    file_.close();
     return false;
-  if (!MoveToName(tempPath_, finalPath_, replace_)) {
-    nameTaken_ = !replace_ && errno == EEXIST;
+  }
+  const bool moved = MoveToName(tempPath_, finalPath_, rule_);
+  const bool refused = !moved && Refused(rule_);
+  file_.close();
+  if (!moved) {
+    nameTaken_ = refused;
     return false;
   }
   committed_ = true;
@@ -87,8 +177,8 @@ bool TOutputFile::Commit() {
 bool RenameNoReplace(const QString &from, const QString &to) {
   const QByteArray source = QFile::encodeName(from);
   const QByteArray target = QFile::encodeName(to);
-  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                  RENAME_NOREPLACE) == 0)
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+      0)
     return true;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
     return false;
@@ -101,9 +191,10 @@ bool RenameNoReplace(const QString &from, const QString &to) {
 
 namespace {
 
-bool CopyPlace(const QString &source, const QString &finalPath, bool replace, bool &taken) {
+bool CopyPlace(const QString &source, const QString &finalPath, const TReplaceRule &rule,
+               bool &taken) {
   QFile in(source);
-  TOutputFile out(finalPath, replace);
+  TOutputFile out(finalPath, rule);
   if (!in.open(QIODevice::ReadOnly) || !out.Open())
     return false;
   std::array<char, kCopyChunk> buffer;
@@ -124,27 +215,27 @@ bool CopyPlace(const QString &source, const QString &finalPath, bool replace, bo
 
 } // namespace
 
-bool PlaceFile(const QString &source, const QString &finalPath, bool replace, bool *nameTaken) {
+bool PlaceFile(const QString &source, const QString &finalPath, const TReplaceRule &rule,
+               bool *nameTaken) {
   bool taken = false;
   const bool placed = [&] {
     if (QFileInfo(finalPath).isDir()) {
-      taken = !replace;
+      taken = !rule.MayReplace() || rule.Examined().has_value();
       return false;
     }
     if (!SyncFile(source))
       return false;
-    if (MoveToName(source, finalPath, replace))
+    if (MoveToName(source, finalPath, rule))
       return true;
-    if (errno == EEXIST && !replace) {
+    if (Refused(rule)) {
       taken = true;
       return false;
     }
     if (errno != EXDEV)
       return false;
-    return CopyPlace(source, finalPath, replace, taken);
+    return CopyPlace(source, finalPath, rule, taken);
   }();
   if (nameTaken != nullptr)
     *nameTaken = taken;
   return placed;
 }
-

@@ -91,10 +91,11 @@ bool ReadAt(QFile &file, qint64 offset, qint64 count, QByteArray &bytes) {
 
 TExistingMP3 ReadExistingMP3(const QString &path) {
   TExistingMP3 result;
-  const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) {
+  result.Stamp = FileStampOf(path);
+  if (!result.Stamp) {
     return result;
   }
+  const QFileInfo info(path);
   result.State = TExistingState::NotOurs;
   // The run's rename replaces a link itself and never writes through it; a link is never ours.
   if (info.isSymLink() || !info.isFile()) {
@@ -104,6 +105,8 @@ TExistingMP3 ReadExistingMP3(const QString &path) {
   if (!file.open(QIODevice::ReadOnly)) {
     return result;
   }
+  // What is read is what a replacement may take the place of.
+  result.Stamp = FileStampOfOpen(file.handle());
   const qint64 fileBytes = file.size();
   QByteArray header;
   if (!ReadAt(file, 0, HeaderBytes, header) || !header.startsWith("ID3")) {

@@ -3,6 +3,7 @@
 // whole, or a whole file with its update record.
 #pragma once
 
+#include "id3/outputfile.h"
 #include "update/updaterecord.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ enum class TExistingState {
 struct TExistingMP3 {
   TExistingState State = TExistingState::Missing;
   TUpdateRecord Record; // for Ours and Incomplete
+  // What was examined (none for Missing): the only file a run may replace on this verdict.
+  std::optional<TFileStamp> Stamp;
 };
 
 // Reads the ID3v2 tag at the start of path and looks for the update record in it; then checks,

@@ -1,7 +1,10 @@
 // Run folders and the sweep: a live owner's folder (in this process or another) is never
 // removed, a dead owner's is (however it died), and nothing that is not a run folder of this
-// user is touched: folders without an owner file, links, files, other names.
+// user is touched: folders without an owner file, links, files, other names. The same for the
+// part files of tracks being written beside their final names.
 #include "engine/runtempdir.h"
+
+#include "id3/outputfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +58,48 @@ std::pair<QString, pid_t> LeftByKilledRun(const QString &parent, const char *pre
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   return {QFile::decodeName(path), child};
+}
+
+// The pid of a process that has ended.
+pid_t DeadPid() {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+// A track's part file written by TOutputFile in a child process that then dies by SIGKILL
+// before the rename. Returns the part file's path and the child's pid.
+std::pair<QString, pid_t> PartLeftByKilledWriter(const QString &dir) {
+  int channel[2];
+  if (pipe(channel) != 0)
+    return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    auto *out = new TOutputFile(dir + "/01 Track.mp3");
+    if (!out->Open() || out->Device().write("half an mp3") != 11)
+      _exit(2);
+    const QByteArray parts = QFile::encodeName(
+        QDir(dir).entryList({".quarrow-*"}, QDir::Files | QDir::Hidden).join(u'/'));
+    if (write(channel[1], parts.constData(), static_cast<size_t>(parts.size())) != parts.size())
+      _exit(2);
+    raise(SIGKILL);
+    _exit(3);
+  }
+  close(channel[1]);
+  QByteArray name;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+    name.append(buffer, n);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  return {dir + u'/' + QFile::decodeName(name), child};
 }
 
 class RunTempDir : public ::testing::Test {
@@ -225,4 +271,91 @@ TEST_F(RunTempDir, MadeInTheTemporaryFolderElseInTheOutputFolder) {
   EXPECT_TRUE(QFileInfo(hidden->path()).fileName().startsWith(".quarrow-"));
   EXPECT_TRUE(hidden->Locked());
   EXPECT_TRUE(neither);
+}
+
+TEST_F(RunTempDir, APartFileOfAKilledWriterIsRemovedWithItsPid) {
+  const QString dir = Dir("out/Album");
+  const auto [path, pid] = PartLeftByKilledWriter(dir);
+  ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+  EXPECT_EQ(PartFileOwner(QFileInfo(path).fileName()), pid) << "the name carries the writer";
+  const std::vector<TSweptTempDir> swept = SweepPartFilesIn(dir);
+  ASSERT_EQ(swept.size(), 1u);
+  EXPECT_EQ(swept[0].Path, path);
+  EXPECT_EQ(swept[0].OwnerPid, pid);
+  EXPECT_TRUE(Entries(dir).isEmpty());
+  EXPECT_TRUE(SweepPartFilesIn(dir).empty());
+}
+
+// A writer that lives, here or (its lock held) where its pid means nothing, keeps its part file;
+// nothing but part files of this user is ever removed.
+TEST_F(RunTempDir, PartFilesOfLiveWritersAndOtherNamesStay) {
+  const QString dir = Dir("out/Album");
+  // This process writing a track.
+  TOutputFile writing(dir + "/02 Track.mp3");
+  ASSERT_TRUE(writing.Open());
+  // This process's pid without a lock (a file system without locks).
+  WriteFile(dir + u'/' + PartFileName(getpid(), "unlocked"), "x");
+  // A dead pid, but the lock held by a live process (a writer on another machine).
+  const QString remote = dir + u'/' + PartFileName(DeadPid(), "remote");
+  WriteFile(remote, "x");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    close(ready[0]);
+    close(done[1]);
+    const int fd = open(QFile::encodeName(remote).constData(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    char c = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1)
+      _exit(2);
+    (void)read(done[0], &c, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  // Other names with a dead pid, a link with a part file's name, a folder.
+  const pid_t dead = DeadPid();
+  for (const QString &name :
+       {QStringLiteral(".quarrow-%1.part").arg(dead), QStringLiteral(".quarrow-%1-x.mp3").arg(dead),
+        QStringLiteral("quarrow-%1-x.part").arg(dead),
+        QStringLiteral(".quarrow-%1-X.part").arg(dead)})
+    WriteFile(dir + u'/' + name, "x");
+  WriteFile(root_.filePath("target"), "x");
+  ASSERT_TRUE(QFile::link(root_.filePath("target"), dir + u'/' + PartFileName(dead, "link")));
+  Dir("out/Album/" + PartFileName(dead, "folder"));
+  const QStringList before = Entries(dir);
+  ASSERT_EQ(before.size(), 9);
+
+  EXPECT_TRUE(SweepPartFilesIn(dir).empty());
+  EXPECT_EQ(Entries(dir), before);
+  EXPECT_TRUE(QFileInfo::exists(root_.filePath("target")));
+  close(done[1]);
+  int status = 0;
+  waitpid(holder, &status, 0);
+  close(ready[0]);
+  // Its holder gone, the remote writer's file is a dead writer's.
+  const std::vector<TSweptTempDir> swept = SweepPartFilesIn(dir);
+  ASSERT_EQ(swept.size(), 1u);
+  EXPECT_EQ(swept[0].Path, remote);
+}
+
+// Before a run: the output folder and its numbered siblings, as for run folders.
+TEST_F(RunTempDir, PartFilesAreSweptInTheAlbumsFolders) {
+  QStringList expected;
+  for (const char *album : {"out/Album(2)", "out/Album", "out/Album(1)"})
+    expected << PartLeftByKilledWriter(Dir(album)).first;
+  const QString other = PartLeftByKilledWriter(Dir("out/Other")).first;
+  QStringList swept;
+  for (const TSweptTempDir &gone : SweepPartFiles(root_.filePath("out/Album(2)")))
+    swept << gone.Path;
+  swept.sort();
+  expected.sort();
+  EXPECT_EQ(swept, expected);
+  EXPECT_TRUE(QFileInfo::exists(other));
 }

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -149,6 +152,69 @@ TEST_F(MP3File, WithoutReplacingATakenNameIsLeftAlone) {
   EXPECT_EQ(Read(Path("new.mp3")), ourTag + Audio);
   PlaceMP3File(Path("enc"), Path("placed.mp3"), false);
   EXPECT_EQ(Read(Path("placed.mp3")), Audio);
+}
+
+// Made to replace one examined file: it is replaced only while the name still holds that very
+// file with its size and time; a file put there instead, or the examined one written into or
+// touched, stays and the result says so. When the examined file is gone, the new one is placed.
+// No part file is left either way.
+TEST_F(MP3File, ReplacingOnlyTheExaminedFile) {
+  struct TCase {
+    const char *Name;
+    std::function<void(const QString &path)> Meanwhile;
+    bool Replaced;
+  };
+  const TCase cases[] = {
+      {"untouched", [](const QString &) {}, true},
+      {"removed", [](const QString &path) { QFile::remove(path); }, true},
+      {"another file put there",
+       [this](const QString &path) {
+         Write(path + ".new", "other");
+         ASSERT_EQ(::rename(QFile::encodeName(path + ".new").constData(),
+                            QFile::encodeName(path).constData()),
+                   0);
+       },
+       false},
+      {"written into",
+       [](const QString &path) {
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::Append));
+         f.write("!");
+       },
+       false},
+      {"touched",
+       [](const QString &path) {
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+       },
+       false},
+  };
+  for (const bool tagged : {true, false}) {
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (tagged ? " tagged" : " placed"));
+      const QString out = Path("out.mp3");
+      QFile::remove(out);
+      Write(out, "old");
+      const std::optional<TFileStamp> examined = FileStampOf(out);
+      ASSERT_TRUE(examined.has_value());
+      c.Meanwhile(out);
+      const QByteArray before = Read(out);
+      Write(Path("enc"), Audio);
+      const TReplaceRule rule = TReplaceRule::OnlyFile(*examined);
+      if (tagged) {
+        EXPECT_EQ(MakeMP3File(tag, Path("enc"), out, rule),
+                  c.Replaced ? TMP3FileResult::Tagged : TMP3FileResult::NameTaken);
+      } else if (c.Replaced) {
+        PlaceMP3File(Path("enc"), out, rule);
+      } else {
+        EXPECT_THROW(PlaceMP3File(Path("enc"), out, rule), TNameTakenError);
+      }
+      EXPECT_EQ(Read(out), c.Replaced ? (tagged ? ourTag + Audio : Audio) : before);
+      QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+      left.removeAll(u"enc"_qs);
+      EXPECT_EQ(left, QStringList{u"out.mp3"_qs});
+    }
+  }
 }
 
 } // namespace
