@@ -101,6 +101,21 @@ QSize DecodedSize(const QSize &full, const QSize &target, bool jpeg) {
           (full.height() + denominator - 1) / denominator};
 }
 
+// Qt refuses by default to decode a picture of more than 128 MB (256 MB in later versions),
+// which an ordinary scan exceeds. The limit is one for the whole process, so it is raised once,
+// never lowered, to what the largest picture taken here needs; PrepareCoverPicture checks each
+// picture's size against CoverMaxDecodedPixels itself before decoding it.
+void RaiseDecodeLimit() {
+  static const bool raised = [] {
+    constexpr qint64 needMB = CoverMaxDecodedPixels * 8 / (1 << 20) + 1; // RGBA64 at most
+    const int current = QImageReader::allocationLimit();
+    if (current != 0 && current < needMB)
+      QImageReader::setAllocationLimit(static_cast<int>(needMB));
+    return true;
+  }();
+  (void)raised;
+}
+
 // Encodes image as "jpeg" (transparency shown as white, as on a page) or "png".
 bool Encode(QImage image, const char *format, QByteArray &bytes) {
   const bool jpeg = std::strcmp(format, "jpeg") == 0;
@@ -164,16 +179,14 @@ bool PrepareCoverPicture(const QByteArray &bytes, int maxSide, TCoverPicture &pi
   const bool scale = maxSide > 0 && std::max(full.width(), full.height()) > maxSide;
   QSize target = scale ? full.scaled(maxSide, maxSide, Qt::KeepAspectRatio) : full;
   target = target.expandedTo(QSize(1, 1));
-  // Qt refuses by default to decode more than a few hundred megabytes, which an ordinary scan
-  // exceeds; the limit follows what this picture needs instead, up to the largest picture that
-  // a longest-side setting can keep unscaled.
+  // Up to the largest picture that a longest-side setting can keep unscaled; a JPEG to be scaled
+  // down is decoded at a fraction of its size.
   const QSize decoded = DecodedSize(full, target, !png);
   if (qint64(decoded.width()) * decoded.height() > CoverMaxDecodedPixels) {
     error = str::Format(str::_txt_dd_CoverTooLarge, {full.width(), full.height()});
     return false;
   }
-  const qint64 decodeBytes = qint64(decoded.width()) * decoded.height() * 8; // RGBA64 at most
-  reader.setAllocationLimit(static_cast<int>(decodeBytes / (1 << 20) + 2));
+  RaiseDecodeLimit();
   if (scale && !png) {
     // The JPEG decoder scales while it decodes; a quality above its threshold makes it finish
     // the scaling smoothly.

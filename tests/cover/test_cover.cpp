@@ -42,9 +42,7 @@ QImage Decoded(const QByteArray &bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAllocationLimit(0);
-  return reader.read();
+  return QImageReader(&buffer).read();
 }
 
 // A picture with some detail, encoded as "jpeg" or "png"; alpha gives the PNG a transparent part.
@@ -63,7 +61,7 @@ QByteArray Picture(int w, int h, const char *format, QRgb colour = qRgb(200, 40,
   return bytes;
 }
 
-// The size the bytes decode to, with no limit on the memory the decoder takes.
+// The size the bytes decode to.
 QSize DecodedSize(const QByteArray &bytes) {
   return Decoded(bytes).size();
 }
