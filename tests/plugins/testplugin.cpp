@@ -26,15 +26,15 @@ struct TypeDef {
   uint32_t flags; // 0xFFFFFFFF: GetFileTypeInfo refuses this index
 };
 
-constexpr uint32_t kIn = WAVESTREAM_TYPE_INPUT;
-constexpr uint32_t kOut = WAVESTREAM_TYPE_OUTPUT;
+[[maybe_unused]] constexpr uint32_t kIn = WAVESTREAM_TYPE_INPUT;
+[[maybe_unused]] constexpr uint32_t kOut = WAVESTREAM_TYPE_OUTPUT;
 constexpr uint32_t kHole = 0xFFFFFFFFu;
 
 #if defined(TP_GOOD)
 // Reserved bits set on purpose: the host masks them. The settings page bit comes without its
 // export, the about page bit with it. Index 1 is refused, ".Tst" repeats ".tst".
 constexpr char kName[] = "Test Good";
-constexpr uint32_t kCapsFlags = WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_CONFIG | 0x15u;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_CONFIG | 0x15u;
 constexpr TypeDef kTypes[] = {{"Test File", ".tst", kIn | 0x8u},
                               {"Refused", ".ref", kHole},
                               {"Other Case", ".Tst", kIn | kOut},
@@ -42,39 +42,39 @@ constexpr TypeDef kTypes[] = {{"Test File", ".tst", kIn | 0x8u},
 #define TP_HAS_ABOUT
 #elif defined(TP_SECOND)
 constexpr char kName[] = "Test Second";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"Second Test File", ".TST", kIn}, {"Second Only", ".sec", kIn}};
 #elif defined(TP_BYSTANDER)
 constexpr char kName[] = "Test Bystander";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"Bystander File", ".bys", kIn}};
 #elif defined(TP_OPEN_FAILS)
 constexpr char kName[] = "Test Open Fails";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"Test File", ".tst", kIn}};
 #elif defined(TP_NO_GETCAPS)
 constexpr char kName[] = "Test No GetCaps";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"Test File", ".tst", kIn}};
 #elif defined(TP_NO_PERIOD)
 constexpr char kName[] = "Test No Period";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"No Period", "ape", kIn}};
 #elif defined(TP_FLAGS_ZERO)
 constexpr char kName[] = "Test Flags Zero";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"Flags Zero", ".tst", 0x4u}};
 #elif defined(TP_CASE_TWINS)
 constexpr char kName[] = "Test Case Twins";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"First Twin", ".twn", kIn}, {"Second Twin", ".TWN", kIn | kOut}};
 #elif defined(TP_NO_READ)
 constexpr char kName[] = "Test No Read";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"No Read", ".nrd", kIn}};
 #elif defined(TP_REFUSES)
 constexpr char kName[] = "Test Refuses";
-constexpr uint32_t kCapsFlags = 0;
+[[maybe_unused]] constexpr uint32_t kCapsFlags = 0;
 constexpr TypeDef kTypes[] = {{"Refuses", ".tst", kIn}};
 #else
 #error "pick one behaviour with a TP_* definition"
@@ -89,7 +89,7 @@ struct Stream {
 
 std::set<Stream *> streams;
 std::atomic<int> opens{0}, closes{0}, reads{0}, abouts{0}, overlaps{0};
-std::atomic<int> inside{0};
+[[maybe_unused]] std::atomic<int> inside{0};
 std::atomic<void *> lastParent{nullptr};
 
 Stream *StreamOf(WaveStreamHandle h) {

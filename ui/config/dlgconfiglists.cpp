@@ -188,8 +188,8 @@ void TDlgConfig::ConnectListButtons(QTreeWidget *list, QPushButton *del, QPushBu
     update();
   });
   for (const auto &[button, by] : {std::pair{up, -1}, std::pair{down, 1}})
-    connect(button, &QPushButton::clicked, this, [list, by, &changed, update] {
-      if (MoveRow(list, by))
+    connect(button, &QPushButton::clicked, this, [list, step = by, &changed, update] {
+      if (MoveRow(list, step))
         changed = true;
       update();
     });

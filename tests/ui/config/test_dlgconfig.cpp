@@ -177,9 +177,9 @@ TEST_F(DlgConfig, ReopensOnTheLastPageClosedWithOK) {
   // page only.
   for (const auto &[stored, shown] : {std::pair{9, 6}, {-4, 0}, {6, 6}, {5, 5}}) {
     S().DialogPage = stored;
-    Run([shown](TDlgConfig &dialog) {
-      EXPECT_EQ(dialog.pgcMain->currentIndex(), shown);
-      EXPECT_EQ(dialog.btnDefault->isEnabled(), shown != TDlgConfig::PageAbout);
+    Run([page = shown](TDlgConfig &dialog) {
+      EXPECT_EQ(dialog.pgcMain->currentIndex(), page);
+      EXPECT_EQ(dialog.btnDefault->isEnabled(), page != TDlgConfig::PageAbout);
       return QDialog::Rejected;
     });
   }
