@@ -12,9 +12,14 @@
 //   --stall         never reads its input and never ends by itself
 //   --skip-input=N  reads N bytes of its input, closes it, writes a small output file and exits
 //                   with code 0 (an encoder that stops reading and still says all went well)
+//   --hold=DIR      comes before one of the above: the k-th stand-in started with it creates
+//                   DIR/started-k and waits until DIR/go-k exists, so that a test decides when
+//                   each encoder may go on, however fast or slow the machine is
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +36,23 @@ void ReadUpTo(long left) {
   }
 }
 
+// Takes the next free number k in dir (started-k), then waits for dir/go-k.
+void HoldUntilGo(const std::string &dir) {
+  int k = 1;
+  for (;; ++k) {
+    const int fd = open((dir + "/started-" + std::to_string(k)).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      break;
+    }
+  }
+  const std::string go = dir + "/go-" + std::to_string(k);
+  while (access(go.c_str(), F_OK) != 0) {
+    usleep(10000);
+  }
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -38,6 +60,10 @@ int main(int argc, char *argv[]) {
   char buffer[65536];
   for (int i = 1; i < argc - 1; ++i) {
     const char *arg = argv[i];
+    if (std::strncmp(arg, "--hold=", 7) == 0) {
+      HoldUntilGo(arg + 7);
+      continue;
+    }
     if (std::strcmp(arg, "--stall") == 0) {
       for (;;) {
         pause();
