@@ -34,6 +34,8 @@ bool TCliRun::LoadSettings() {
     settings.SettingsPath = ini.absoluteFilePath();
   } else if (!options_.Store.isNull()) {
     settings.SelectStore(options_.Store);
+  } else {
+    settings.SelectDefaultStore();
   }
   try {
     settings.Load();

@@ -277,6 +277,17 @@ void TSettings::SelectStore(QChar letter) {
   }
 }
 
+bool TSettings::ProgramIsInstalled() const {
+  const QDir folder = QFileInfo(programPath_).absoluteDir();
+  return folder.dirName() == QLatin1String("bin") &&
+         QFileInfo(folder.filePath(QStringLiteral("../lib/quarrow"))).isDir();
+}
+
+void TSettings::SelectDefaultStore() {
+  if (ProgramIsInstalled() || !QFileInfo(QFileInfo(programPath_).absolutePath()).isWritable())
+    SelectStore(u'U');
+}
+
 std::unique_ptr<TSettingsStore> TSettings::OpenStore() const {
   if (UseRegistry)
     return std::make_unique<TRegistryStore>(SettingsPath);

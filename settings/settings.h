@@ -36,6 +36,13 @@ public:
   // the per-user folder (made when missing), any other letter the registry store. A per-user
   // folder that cannot be made is reported through ShowError and changes nothing.
   void SelectStore(QChar letter);
+  // The store when the command line names none: beside the program, except for a program
+  // installed under a prefix (a package's files, which the user's settings must not join) or
+  // whose folder cannot be written, which keeps its settings in the per-user store.
+  void SelectDefaultStore();
+  // Whether the program lies in the installed layout: its folder is a prefix's "bin" beside
+  // the prefix's "lib/quarrow".
+  bool ProgramIsInstalled() const;
   // Reads the whole store under the exclusive lock. Keys that are missing or unreadable take
   // their defaults; window, when given, receives the main window's geometry. Raises TError when
   // the store exists but cannot be read; the fields then keep what they held.

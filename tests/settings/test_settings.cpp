@@ -564,6 +564,39 @@ TEST_F(settings_object, PerUserStoreIsMadeAndUsed) {
   EXPECT_FALSE(QFileInfo::exists(IniPath()));
 }
 
+// Without a store named on the command line, a program in the installed layout (a prefix's
+// bin/ beside its lib/quarrow/, as the package puts it) keeps the user's settings in the per-user
+// store, even where it could write its own folder (run as root); one in a build tree or a
+// folder of its own keeps them beside itself.
+TEST_F(settings_object, DefaultStoreOfAnInstalledProgramIsThePerUsers) {
+  TScopedEnv config("XDG_CONFIG_HOME", QFile::encodeName(Path(QStringLiteral("config"))));
+  const QString perUser = Path(QStringLiteral("config/Kelmora/quarrow/quarrow.ini"));
+  struct Case {
+    const char *program;
+    const char *made; // a folder made beside it
+    bool perUserStore;
+  } const cases[] = {
+      {"root/usr/bin/quarrow", "root/usr/lib/quarrow/Plugin", true},
+      {"local/bin/quarrow", "local/lib/quarrow", true},
+      {"build/bin/quarrow", "build/lib", false},
+      {"mine/quarrow", "mine/Plugin", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.program);
+    const QString program = Path(QString::fromUtf8(c.program));
+    QDir().mkpath(QFileInfo(program).path());
+    QDir().mkpath(Path(QString::fromUtf8(c.made)));
+    TSettings s(program);
+    s.SelectDefaultStore();
+    const QString beside = program + QStringLiteral(".ini");
+    EXPECT_EQ(s.SettingsPath, c.perUserStore ? perUser : beside);
+    s.Load();
+    s.Save();
+    EXPECT_EQ(QFileInfo::exists(beside), !c.perUserStore);
+    QFile::remove(perUser);
+  }
+}
+
 TEST_F(settings_object, PerUserDirectoryThatCannotBeMadeKeepsTheStoreBesideTheProgram) {
   WriteRaw(Path(QStringLiteral("config")), "a file where the folder should be");
   ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("config2")));
