@@ -16,7 +16,9 @@
 #include "settings/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 TMakeMP3::TMakeMP3(TWaveStreamManager *waveStreamManager, TEngineNotify *receiver)
     : WaveStreamManager(waveStreamManager), Receiver(receiver), order_(receiver) {
@@ -170,6 +172,8 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
 
   TSheetRun run;
   run.UpdateLock = std::move(updateLock);
+  if (outDir.Created)
+    run.MadeDir = outDir.Path;
   run.Node = CurrentFileNode;
   run.StartTime = StartTime;
   run.Sheet = std::move(sheetObject);
@@ -232,6 +236,11 @@ void TMakeMP3::BreakSheets() {
 void TMakeMP3::EndFirstSheet() {
   TSheetRun &run = running_.front();
   run.Copy->wait();
+  // A sheet that placed nothing (broken off, or every track failed) leaves no empty folder of
+  // its own making, which would push the next run to a numbered one. rmdir takes only an empty
+  // folder, so a file that another run put there meanwhile keeps it.
+  if (!run.MadeDir.isEmpty())
+    ::rmdir(QFile::encodeName(run.MadeDir).constData());
   const QDateTime end = QDateTime::currentDateTime();
   AddLogOn(
       run.EndLane, run.Node, 0, 0,

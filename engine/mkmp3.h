@@ -75,6 +75,8 @@ private:
   struct TSheetRun {
     // Update mode: the output folder's lock, let go only after everything below has ended.
     std::shared_ptr<void> UpdateLock;
+    // The output folder when this run made it: removed at the sheet's end if still empty.
+    QString MadeDir;
     TLogHandle Node = nullptr;
     QDateTime StartTime;
     std::unique_ptr<TCueSheet> Sheet;
