@@ -312,10 +312,8 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
     settings.SettingsPath = ini.absoluteFilePath();
   } else if (!options.Store.isNull()) {
     settings.SelectStore(options.Store);
-  } else if (!QFileInfo(QFileInfo(settings.SettingsPath).absolutePath()).isWritable()) {
-    // An installed program's own directory is not the user's to write: keep the settings in
-    // the per-user store instead of failing to save them at every close.
-    settings.SelectStore(u'U');
+  } else {
+    settings.SelectDefaultStore();
   }
   TWindowGeometry geometry{width(), height(), y(), x()};
   try {
@@ -416,15 +414,16 @@ void TFormMain::EmptyList() {
 void TFormMain::HandleDrop(const QStringList &paths) {
   if (Running())
     return;
-  SetHomeDir(QString());
-  EmptyList();
   QString home;
   QStringList entries;
+  QStringList notTaken;
   for (const QString &dropped : paths) {
     const QFileInfo info(dropped);
     const bool isDir = info.isDir();
-    if (!(isDir || info.isFile()) || (!isDir && !IsCueFileName(dropped)))
+    if (!(isDir || info.isFile()) || (!isDir && !IsCueFileName(dropped))) {
+      notTaken << QDir::toNativeSeparators(dropped);
       continue;
+    }
     const QString path = info.absoluteFilePath();
     if (home.isEmpty()) {
       if (!isDir)
@@ -438,6 +437,7 @@ void TFormMain::HandleDrop(const QStringList &paths) {
         home = ParentDirectory(path);
     }
     const QString prefix = home.endsWith(u'/') ? home : home + u'/';
+    const qsizetype before = entries.size();
     if (path == home) {
       entries << ListCueSheets(home);
     } else if (path.startsWith(prefix)) {
@@ -447,12 +447,29 @@ void TFormMain::HandleDrop(const QStringList &paths) {
       else
         entries << rel;
     }
+    if (entries.size() == before)
+      notTaken << QDir::toNativeSeparators(dropped);
   }
+  const QString notTakenText =
+      notTaken.isEmpty() ? QString()
+                         : formtext::DropNotTaken.arg(notTaken.join(formtext::DropNotTakenSeparator));
+  // A drop that gives nothing to list leaves the list, its log and the home as they were.
+  if (entries.isEmpty()) {
+    if (!notTakenText.isEmpty())
+      statusBar()->showMessage(notTakenText);
+    return;
+  }
+  SetHomeDir(QString());
+  EmptyList();
   SortCueEntries(entries);
   for (const QString &entry : entries)
     AddCueEntry(entry);
   if (Tree.Count() > 0)
     SetHomeDir(home);
+  if (notTakenText.isEmpty())
+    statusBar()->clearMessage();
+  else
+    statusBar()->showMessage(notTakenText);
   UpdateActions();
 }
 

@@ -15,6 +15,10 @@ inline const QString DropTargetHint =
 inline const QString FileListHint =
     QStringLiteral("処理するファイル一覧／ファイルの変換ログ情報を表示");
 inline const QString ShutdownCheck = QStringLiteral("変換終了後にシャットダウンする");
+// The status bar after a drop, naming what it did not list (not a cue sheet, missing, outside
+// the first item's home, or a folder without cue sheets); %1 the names.
+inline const QString DropNotTaken = QStringLiteral("一覧に入れなかったもの : %1");
+inline const QString DropNotTakenSeparator = QStringLiteral("、");
 inline const QString MenuFile = QStringLiteral("ファイル(&F)");
 inline const QString MenuEdit = QStringLiteral("編集(&E)");
 inline const QString MenuLog = QStringLiteral("ログ(&L)");

@@ -289,6 +289,7 @@ struct TDropCase {
   bool SingleDirHome;
   QString Home; // relative to the root; empty: no home
   QStringList Entries;
+  QStringList NotTaken; // relative to the root, as the status bar names them
 };
 
 TEST_F(FormMainTest, DropRules) {
@@ -297,50 +298,82 @@ TEST_F(FormMainTest, DropRules) {
        {"Music/Album/disc.cue"},
        false,
        "Music",
-       {"Album/disc.cue"}},
+       {"Album/disc.cue"},
+       {}},
       {"two directories",
        {"Music/A", "Music/B"},
        false,
        "Music",
-       {"A/sub/y.CUE", "A/x.cue", "B/z.cue"}},
+       {"A/sub/y.CUE", "A/x.cue", "B/z.cue"},
+       {}},
       {"a directory outside the home is skipped",
        {"Music/B", "Other/C"},
        false,
        "Music",
-       {"B/z.cue"}},
+       {"B/z.cue"},
+       {"Other/C"}},
       {"one directory with SetHomeOnSingleDirDrag",
        {"Music/A"},
        true,
        "Music/A",
-       {"sub/y.CUE", "x.cue"}},
-      {"one directory without it", {"Music/A"}, false, "Music", {"A/sub/y.CUE", "A/x.cue"}},
+       {"sub/y.CUE", "x.cue"},
+       {}},
+      {"one directory without it", {"Music/A"}, false, "Music", {"A/sub/y.CUE", "A/x.cue"}, {}},
       // The cue sheet dropped and found again in the home directory is listed once.
       {"the home directory itself",
        {"Music/Album/disc.cue", "Music"},
        false,
        "Music",
-       {"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "B/z.cue"}},
-      {"a text file is skipped", {"Music/notes.txt"}, false, "", {}},
+       {"A/sub/y.CUE", "A/x.cue", "Album/disc.cue", "B/z.cue"},
+       {}},
+      // A drop that lists nothing keeps the list and the home it found.
+      {"a text file is skipped", {"Music/notes.txt"}, false, "Other", {}, {"Music/notes.txt"}},
       {"a text file first, then a cue file",
        {"Music/notes.txt", "Music/B/z.cue"},
        false,
        "Music",
-       {"B/z.cue"}},
-      {"a path that does not exist", {"Music/none.cue"}, false, "", {}},
+       {"B/z.cue"},
+       {"Music/notes.txt"}},
+      {"a path that does not exist", {"Music/none.cue"}, false, "Other", {}, {"Music/none.cue"}},
+      {"a folder without cue sheets", {"Empty"}, false, "Other", {}, {"Empty"}},
   };
   for (const TDropCase &c : cases) {
     SCOPED_TRACE(c.Name);
     SetHomeOnSingleDirDrag(c.SingleDirHome);
-    form_->ledHomeDir->setText(Path("Other")); // a drop starts from an empty list and home
+    // Each case starts from an empty list under the home Other.
+    form_->Tree.Clear();
+    form_->ledHomeDir->setText(Path("Other"));
     QStringList paths;
     for (const QString &rel : c.Dropped)
       paths << Path(rel);
+    form_->statusBar()->showMessage(QStringLiteral("before"));
     form_->HandleDrop(paths);
     EXPECT_EQ(form_->ledHomeDir->text(), c.Home.isEmpty() ? QString() : Path(c.Home));
     EXPECT_EQ(Entries(*form_), c.Entries);
     EXPECT_FALSE(form_->Tree.LogPresent);
+    QStringList named;
+    for (const QString &rel : c.NotTaken)
+      named << Path(rel);
+    EXPECT_EQ(form_->statusBar()->currentMessage(),
+              named.isEmpty() ? QString() : QStringLiteral("一覧に入れなかったもの : ") + named.join(u'、'));
   }
   SetHomeOnSingleDirDrag(false);
+}
+
+// A picture dropped on a finished run's log by mistake changes nothing but the status bar.
+TEST_F(FormMainTest, ADropThatListsNothingKeepsTheListAndItsLog) {
+  Start({"/D:" + Path("Music/B")});
+  WriteTextFile(Path("Music/cover.jpg"));
+  form_->Tree.LogPresent = true;
+  form_->Tree.AddLog(form_->Tree.Item(0), 1, 0, QStringLiteral("line"));
+  const QString home = form_->ledHomeDir->text();
+  form_->HandleDrop({Path("Music/cover.jpg")});
+  EXPECT_EQ(Entries(*form_), QStringList({"z.cue"}));
+  EXPECT_TRUE(form_->Tree.LogPresent);
+  EXPECT_EQ(form_->Tree.Item(0)->Count(), 1);
+  EXPECT_EQ(form_->ledHomeDir->text(), home);
+  EXPECT_EQ(form_->statusBar()->currentMessage(),
+            QStringLiteral("一覧に入れなかったもの : ") + Path("Music/cover.jpg"));
 }
 
 TEST_F(FormMainTest, DroppingOnThePanelTakesLocalUrls) {
