@@ -40,12 +40,16 @@ void TCliReceiver::SetFileState(TLogHandle fileNode, int state) {
   }
 }
 
-void TCliReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, bool success) {
+void TCliReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) {
   TLogNode *node = static_cast<TLogNode *>(fileNode);
-  Tree.SetTrackResult(node, trackNo, success);
+  Tree.SetTrackState(node, trackNo, static_cast<TLogStateImage>(state));
   TFileResult &r = results_[node];
-  (success ? r.Succeeded : r.Failed).insert(trackNo);
-  (success ? r.Failed : r.Succeeded).remove(trackNo);
+  for (QSet<int> *set : {&r.Succeeded, &r.Failed, &r.Broken})
+    set->remove(trackNo);
+  (state == TrackStateSucceeded ? r.Succeeded
+   : state == TrackStateBroken  ? r.Broken
+                                : r.Failed)
+      .insert(trackNo);
 }
 
 void TCliReceiver::SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) {

@@ -23,7 +23,7 @@ public:
   TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category, const QString &text) override;
   TLogHandle AddLogDetail(TLogHandle line, const QString &text) override;
   void SetFileState(TLogHandle fileNode, int state) override;
-  void SetTrackResult(TLogHandle fileNode, int trackNo, bool success) override;
+  void SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) override;
   void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) override;
   void OpenProgress(const TCueSheet &sheet) override;
   void ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) override;
@@ -49,6 +49,7 @@ public:
     std::uint32_t SampleRate = 44100; // the rate those frames count at
     QSet<int> Succeeded;
     QSet<int> Failed;
+    QSet<int> Broken; // ended by a break: neither made nor failed
   };
   // What became of a cue sheet's tracks; null for one that was not visited.
   const TFileResult *FileResult(const TLogNode *fileNode) const;

@@ -100,7 +100,12 @@ QString TrackList(const QList<int> &tracks) {
 } // namespace
 
 int TCueSummary::NotDone() const {
-  return TrackCount < 0 ? 0 : std::max<int>(0, TrackCount - Made.size() - Failed.size());
+  return TrackCount < 0 ? 0
+                        : std::max<int>(0, TrackCount - Made.size() - Failed.size() - Broken.size());
+}
+
+bool TCueSummary::BrokenOff() const {
+  return State == FileStateConverted && TrackCount >= 0 && Failed.isEmpty() && !Broken.isEmpty();
 }
 
 bool TCueSummary::Succeeded() const {
@@ -143,8 +148,10 @@ QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
       cue.TrackCount = result->TrackCount;
       cue.Made = result->Succeeded.values();
       cue.Failed = result->Failed.values();
+      cue.Broken = result->Broken.values();
       std::sort(cue.Made.begin(), cue.Made.end());
       std::sort(cue.Failed.begin(), cue.Failed.end());
+      std::sort(cue.Broken.begin(), cue.Broken.end());
       for (int n : cue.Made) {
         if (n >= 1 && n <= result->TrackFrames.size() && !kept.contains(n)) {
           cue.AudioSeconds += SamplesToSeconds(result->TrackFrames.at(n - 1), result->SampleRate);
@@ -172,7 +179,7 @@ QString SecondsText(double seconds) {
 QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool colour,
                        TCliVerbosity verbosity) {
   QStringList lines{str::_msg_CliSummaryHeader};
-  int failedCues = 0, made = 0, failed = 0, notDone = 0;
+  int failedCues = 0, made = 0, failed = 0, broken = 0, notDone = 0;
   int kept = 0, converted = 0, replaced = 0;
   bool update = false;
   double audio = 0;
@@ -180,13 +187,14 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
   for (const TCueSummary &cue : cues) {
     made += cue.Made.size();
     failed += cue.Failed.size();
+    broken += cue.Broken.size();
     notDone += cue.NotDone();
     audio += cue.AudioSeconds;
     update |= cue.Update;
     kept += cue.Kept;
     converted += cue.Converted;
     replaced += cue.Replaced;
-    if (!cue.Succeeded()) {
+    if (!cue.Succeeded() && !cue.BrokenOff()) {
       ++failedCues;
     }
     QString head = str::Format(QStringLiteral("[%s] "), {cue.Entry});
@@ -205,6 +213,10 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
       failedPart += str::Format(str::_fmt_s_CliFailedTracks, {TrackList(cue.Failed)});
     }
     parts.append(FailureColour(failedPart, colour && !cue.Failed.isEmpty()));
+    if (!cue.Broken.isEmpty()) {
+      parts.append(str::Format(str::_fmt_ds_CliBrokenTracks,
+                               {static_cast<int>(cue.Broken.size()), TrackList(cue.Broken)}));
+    }
     parts.append(FailureColour(str::Format(str::_fmt_d_CliNotDone, {cue.NotDone()}),
                                colour && cue.NotDone() > 0));
     if (cue.Update) {
@@ -237,9 +249,12 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
   }
   QString cueTotal =
       str::Format(str::_fmt_dd_CliTotalCues, {static_cast<int>(cues.size()), failedCues});
-  lines.append(
-      str::Format(str::_fmt_sddd_CliTotals,
-                  {FailureColour(cueTotal, colour && failedCues > 0), made, failed, notDone}));
+  QString totals = str::Format(str::_fmt_sddd_CliTotals, {FailureColour(cueTotal, colour && failedCues > 0),
+                                                         made, failed, notDone});
+  if (broken > 0) {
+    totals += QStringLiteral(" / ") + str::Format(str::_fmt_d_RunBrokenTracks, {broken});
+  }
+  lines.append(totals);
   if (update) {
     lines.append(str::Format(str::_fmt_ddd_UpdateTotals, {kept, converted, replaced}));
   }

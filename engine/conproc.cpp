@@ -316,7 +316,7 @@ void CopyProcess::RunTracks() {
 void CopyProcess::FailUnstartedTrack(int index, const QString &message) noexcept {
   slots_->Release();
   try {
-    SetTrackResult(index + 1, false);
+    SetTrackResult(index + 1, TrackStateFailed);
     Log(index + 1, 0, message);
   } catch (...) {
     // No memory for the report: the lane still closes below, so the reports go on.
@@ -475,9 +475,9 @@ void CopyProcess::Log(int trackNo, int category, const QString &text) {
   });
 }
 
-void CopyProcess::SetTrackResult(int trackNo, bool success) {
+void CopyProcess::SetTrackResult(int trackNo, TEngineTrackState state) {
   order_->Send(base_ + trackNo,
-               [this, trackNo, success] { Receiver->SetTrackResult(FileNode, trackNo, success); });
+               [this, trackNo, state] { Receiver->SetTrackResult(FileNode, trackNo, state); });
 }
 
 void CopyProcess::SetTrackCaption(int trackNo, const QString &fileName) {

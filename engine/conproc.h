@@ -120,7 +120,7 @@ private:
   // track's progress goes out at once while the window is open, and is held until it opens
   // while an earlier sheet's window is still open.
   void Log(int trackNo, int category, const QString &text) override;
-  void SetTrackResult(int trackNo, bool success) override;
+  void SetTrackResult(int trackNo, TEngineTrackState state) override;
   void SetTrackCaption(int trackNo, const QString &fileName) override;
   void LogEncoderErrors(int trackNo, const QByteArray &stdErrText) override;
   void LogID3Tag(int trackNo, const TID3Tag &tag) override;

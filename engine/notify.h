@@ -25,6 +25,7 @@ enum TEngineFileState : int {
 enum TEngineTrackState : int {
   TrackStateSucceeded = 4,
   TrackStateFailed = 5,
+  TrackStateBroken = 14, // a break or an abort ended it: neither made nor failed
 };
 // What a converted cue sheet came to beyond its state, one flag per finding, so a sheet may
 // carry several; the front end shows the gravest. Bit 2 is kept for tracks whose verification
@@ -49,7 +50,7 @@ public:
   // A child line under a line that AddLog returned, text as it is.
   virtual TLogHandle AddLogDetail(TLogHandle line, const QString &text) = 0;
   virtual void SetFileState(TLogHandle fileNode, int state) = 0;
-  virtual void SetTrackResult(TLogHandle fileNode, int trackNo, bool success) = 0;
+  virtual void SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) = 0;
   // The track node becomes "トラック %02d : <fileName>".
   virtual void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) = 0;
   // A finding about the audio of a cue sheet in work (TSheetOutcome flags), sent before the

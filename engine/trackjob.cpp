@@ -139,6 +139,10 @@ void TTrackJob::FailToStart() noexcept {
   Release();
 }
 
+TEngineTrackState TTrackJob::EndState() const {
+  return outcome_ == TOutcome::BrokenOff ? TrackStateBroken : TrackStateFailed;
+}
+
 void TTrackJob::Fail(const QString &reason) {
   if (outcome_ != TOutcome::BrokenOff) {
     outcome_ = TOutcome::Failed;
@@ -147,7 +151,7 @@ void TTrackJob::Fail(const QString &reason) {
   try {
     if (!resultSent_) {
       resultSent_ = true;
-      ctx_.Reports->SetTrackResult(TrackNo(), false);
+      ctx_.Reports->SetTrackResult(TrackNo(), EndState());
     }
     ctx_.Reports->Log(TrackNo(), 0, reason);
   } catch (...) {
@@ -221,7 +225,7 @@ void TTrackJob::Execute() {
     // still needs the track's frames, so an up-to-date track reads no audio otherwise.
     ReadTrackForCrc(ImageCrc());
     resultSent_ = true;
-    ctx_.Reports->SetTrackResult(TrackNo(), true);
+    ctx_.Reports->SetTrackResult(TrackNo(), TrackStateSucceeded);
     EndLine();
     return;
   }
@@ -320,7 +324,7 @@ void TTrackJob::Encode(const QString &commandLine) {
       outcome_ = TOutcome::Failed;
     }
     resultSent_ = true;
-    ctx_.Reports->SetTrackResult(n, false);
+    ctx_.Reports->SetTrackResult(n, EndState());
   }
   EndLine();
 }
@@ -395,7 +399,7 @@ void TTrackJob::MakeFinalFile() {
     if (placed) {
       outcome_ = TOutcome::Made;
       resultSent_ = true;
-      ctx_.Reports->SetTrackResult(n, true);
+      ctx_.Reports->SetTrackResult(n, TrackStateSucceeded);
       return;
     }
     if (!nameTaken) {
@@ -422,7 +426,7 @@ void TTrackJob::MakeFinalFile() {
     reason_ = str::_err_CreateMP3File;
   }
   resultSent_ = true;
-  ctx_.Reports->SetTrackResult(n, false);
+  ctx_.Reports->SetTrackResult(n, EndState());
 }
 
 TCrc32Base *TTrackJob::Crc() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/encoderprocess.h"
+#include "engine/notify.h"
 #include "engine/outputnames.h"
 #include "engine/pcmsink.h"
 #include "id3/outputfile.h"
@@ -36,7 +37,7 @@ class TTrackReports {
 public:
   virtual ~TTrackReports() = default;
   virtual void Log(int trackNo, int category, const QString &text) = 0;
-  virtual void SetTrackResult(int trackNo, bool success) = 0;
+  virtual void SetTrackResult(int trackNo, TEngineTrackState state) = 0;
   virtual void SetTrackCaption(int trackNo, const QString &fileName) = 0;
   virtual void LogEncoderErrors(int trackNo, const QByteArray &stdErrText) = 0;
   virtual void LogID3Tag(int trackNo, const TID3Tag &tag) = 0;
@@ -151,6 +152,8 @@ private:
   void ReadTrackForCrc(TCrc32Base *crc);
   void LogEncoderEnd(const TEncoderEnd &end);
   void Fail(const QString &reason);
+  // The state a job that did not make its file reports: broken off or failed.
+  TEngineTrackState EndState() const;
   void EndLine();
   void Release() noexcept;
 

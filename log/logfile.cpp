@@ -101,9 +101,11 @@ void AddTrack(xmlNodePtr file, const TLogNode *track) {
   if (!info) {
     SetAttribute(element, str::_xml_TrackAttr_TrackNo, QString::number(track->Data()));
     const int state = track->StateIndex();
+    // A track broken off was not made: the file keeps its specified states.
+    const bool notMade = state == LogImageTrackFailed || state == LogImageTrackBroken;
     SetAttribute(element, str::_xml_TrackAttr_State,
                  state == LogImageTrackSucceeded ? str::_xml_TrackAttr_StateSuccess
-                 : state == LogImageTrackFailed  ? str::_xml_TrackAttr_StateFail
+                 : notMade                       ? str::_xml_TrackAttr_StateFail
                                                  : str::_xml_TrackAttr_StateUnkown);
   }
   for (int i = 0; i < track->Count(); ++i) {

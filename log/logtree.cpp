@@ -129,9 +129,9 @@ TLogNode *TLogTree::AddDetail(TLogNode *line, const QString &text) {
   return Insert(line, line->Count(), text, kLogDataLine, LogImageNone);
 }
 
-void TLogTree::SetTrackResult(TLogNode *fileNode, int trackNo, bool succeeded) {
+void TLogTree::SetTrackState(TLogNode *fileNode, int trackNo, TLogStateImage state) {
   if (TLogNode *track = FindTrackNode(fileNode, trackNo))
-    SetStateIndex(track, succeeded ? LogImageTrackSucceeded : LogImageTrackFailed);
+    SetStateIndex(track, state);
 }
 
 void TLogTree::SetTrackCaption(TLogNode *fileNode, int trackNo, const QString &text) {

@@ -24,6 +24,8 @@ enum TLogStateImage : int {
   LogImageConverted = 8,
   LogImageConvertError = 9,
   LogImageCueFileMissing = 10,
+  // 11 to 13 are the window's pictures of a converted cue sheet's outcome.
+  LogImageTrackBroken = 14,
 };
 
 // The LogCategory of a reported line: where under its track node it goes.
@@ -122,7 +124,9 @@ public:
   // engine escapes what needs it).
   TLogNode *AddDetail(TLogNode *line, const QString &text);
 
-  void SetTrackResult(TLogNode *fileNode, int trackNo, bool succeeded);
+  // The track node's state image: LogImageTrackSucceeded, LogImageTrackFailed or
+  // LogImageTrackBroken (a break ended it).
+  void SetTrackState(TLogNode *fileNode, int trackNo, TLogStateImage state);
   // The track node's text becomes "トラック %02d : %s" with the text.
   void SetTrackCaption(TLogNode *fileNode, int trackNo, const QString &text);
   // For an entry: 7 being converted, 8 converted, 9 ended with an error, 10 cue file missing.

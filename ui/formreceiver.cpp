@@ -48,8 +48,9 @@ void TFormMainReceiver::BeginRun() {
   breakRequested_ = false;
 }
 
-void TFormMainReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, bool success) {
-  form_.Tree.SetTrackResult(static_cast<TLogNode *>(fileNode), trackNo, success);
+void TFormMainReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) {
+  form_.Tree.SetTrackState(static_cast<TLogNode *>(fileNode), trackNo,
+                           static_cast<TLogStateImage>(state));
 }
 
 void TFormMainReceiver::SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) {

@@ -20,7 +20,7 @@ public:
   TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category, const QString &text) override;
   TLogHandle AddLogDetail(TLogHandle line, const QString &text) override;
   void SetFileState(TLogHandle fileNode, int state) override;
-  void SetTrackResult(TLogHandle fileNode, int trackNo, bool success) override;
+  void SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) override;
   void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) override;
   void AddSheetOutcome(TLogHandle fileNode, int outcome) override;
   void OpenProgress(const TCueSheet &sheet) override;

@@ -11,7 +11,7 @@
 namespace {
 
 struct TTrackCounts {
-  int Made = 0, Failed = 0;
+  int Made = 0, Failed = 0, Broken = 0;
 };
 
 TTrackCounts CountTracks(const TLogNode &entry) {
@@ -24,6 +24,8 @@ TTrackCounts CountTracks(const TLogNode &entry) {
       ++counts.Made;
     else if (track.StateIndex() == LogImageTrackFailed)
       ++counts.Failed;
+    else if (track.StateIndex() == LogImageTrackBroken)
+      ++counts.Broken;
   }
   return counts;
 }
@@ -35,7 +37,10 @@ int ConvertedSheetOutcome(const TLogNode &entry, int trackCount, bool breakReque
   const TTrackCounts counts = CountTracks(entry);
   if (counts.Failed > 0)
     outcome |= SheetOutcomeTracksFailed;
-  const bool unfinished = trackCount < 0 || counts.Made + counts.Failed < trackCount;
+  if (counts.Broken > 0)
+    outcome |= SheetOutcomeBroken;
+  const bool unfinished =
+      trackCount < 0 || counts.Made + counts.Failed + counts.Broken < trackCount;
   if (unfinished)
     outcome |= breakRequested ? SheetOutcomeBroken : SheetOutcomeTracksFailed;
   return outcome;
@@ -49,7 +54,7 @@ int GravestOutcome(int outcome) {
 }
 
 QString RunSummaryText(const TLogTree &tree) {
-  int made = 0, failed = 0, mismatches = 0, notConverted = 0, broken = 0;
+  int made = 0, failed = 0, brokenTracks = 0, mismatches = 0, notConverted = 0, broken = 0;
   for (int i = 0; i < tree.Count(); ++i) {
     const TLogNode &entry = *tree.Item(i);
     const int state = entry.StateIndex();
@@ -60,14 +65,18 @@ QString RunSummaryText(const TLogTree &tree) {
     const TTrackCounts counts = CountTracks(entry);
     made += counts.Made;
     failed += counts.Failed;
+    brokenTracks += counts.Broken;
     if (entry.Outcome() & SheetOutcomeCrcMismatch)
       ++mismatches;
     if (entry.Outcome() & SheetOutcomeBroken)
       ++broken;
   }
   QStringList parts{str::Format(str::_fmt_d_CliMade, {made}),
-                    str::Format(str::_fmt_d_CliFailed, {failed}),
-                    str::Format(str::_fmt_d_RunCrcMismatch, {mismatches})};
+                    str::Format(str::_fmt_d_CliFailed, {failed})};
+  // Tracks a break ended are neither made nor failed.
+  if (brokenTracks > 0)
+    parts << str::Format(str::_fmt_d_RunBrokenTracks, {brokenTracks});
+  parts << str::Format(str::_fmt_d_RunCrcMismatch, {mismatches});
   if (broken > 0)
     parts << str::Format(str::_fmt_d_RunBrokenSheets, {broken});
   if (notConverted > 0)

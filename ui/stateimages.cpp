@@ -178,7 +178,7 @@ QIcon Paint(const TPaint &paint) {
 } // namespace
 
 QVector<QIcon> MakeStateImages() {
-  QVector<QIcon> images(OutcomeImageCount);
+  QVector<QIcon> images(StateImageCount);
   images[LogImageChecked] = Paint([](QPainter &p) { CheckBox(p, true); });
   images[LogImageUnchecked] = Paint([](QPainter &p) { CheckBox(p, false); });
   images[LogImageTrackPending] = Paint(Pending);
@@ -189,6 +189,14 @@ QVector<QIcon> MakeStateImages() {
   images[LogImageTrackFailed] = Paint([](QPainter &p) {
     Disc(p, kRed);
     Cross(p, Qt::white);
+  });
+  // Broken off by the user: neither made nor failed, grey with the pause sign of the sheet's.
+  images[LogImageTrackBroken] = Paint([](QPainter &p) {
+    Disc(p, kGrey);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(5.2, 4.8, 2.2, 6.4), 0.5, 0.5);
+    p.drawRoundedRect(QRectF(8.6, 4.8, 2.2, 6.4), 0.5, 0.5);
   });
   images[LogImageDefinitions] = Paint(Definitions);
   images[LogImageConverting] = Paint(Converting);

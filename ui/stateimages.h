@@ -1,7 +1,7 @@
 // imglstFileList: the state images of FFileList, drawn by the program itself so they stay sharp
 // at every scale: checked, unchecked, track pending, succeeded, failed, definitions, cue sheet
-// being converted, converted, ended with an error, cue file missing; and the pictures a converted
-// cue sheet shows in place of "converted" when not all went well.
+// being converted, converted, ended with an error, cue file missing; the pictures a converted
+// cue sheet shows in place of "converted" when not all went well; a track broken off.
 #pragma once
 
 #include "log/logtree.h"
@@ -14,8 +14,9 @@ enum TOutcomeImage : int {
   OutcomeImageTracksFailed = LogImageCueFileMissing + 1, // converted, some tracks not made
   OutcomeImageBroken = 12,       // broken off by the user
   OutcomeImageCrcMismatch = 13,  // converted, but the audio does not match the rip log's CRC
-  OutcomeImageCount
 };
+// Every picture: the state images, the outcome pictures, and the broken-off track's after them.
+constexpr int StateImageCount = LogImageTrackBroken + 1;
 
 // Indexed by TLogStateImage and TOutcomeImage; entry 0 is a null icon.
 QVector<QIcon> MakeStateImages();

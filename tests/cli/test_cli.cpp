@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -64,6 +65,28 @@ protected:
 
   QStringList Common() const {
     return {"--ini", ini_, "--output-home", out_, "--dir", in_, "--lame", "/usr/bin/lame"};
+  }
+
+  // The arguments of a run through the stand-in encoder, each encoder held until the test
+  // writes its go file into hold (fakelame's --hold), jobs tracks at a time.
+  QStringList HeldRun(const QString &hold, int jobs = 1) {
+    QDir().mkpath(hold);
+    testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--hold=" +
+                                          hold.toUtf8() + " --copy\n");
+    QStringList args = Common() << "--jobs" << QString::number(jobs);
+    args[args.indexOf("--lame") + 1] = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
+    return args;
+  }
+
+  // Waits up to a minute until every one of paths exists.
+  static bool WaitForFiles(const QStringList &paths) {
+    const auto all = [&] {
+      return std::all_of(paths.begin(), paths.end(), [](const QString &p) { return QFile::exists(p); });
+    };
+    for (int waited = 0; waited < 6000 && !all(); ++waited) {
+      QThread::msleep(10);
+    }
+    return all();
   }
 
   QStringList Outputs(const QString &dir = QStringLiteral("album")) const {
@@ -190,24 +213,42 @@ TEST_F(CliTest, UsageAndSetUpErrorsExitTwoWithAMessage) {
 }
 
 TEST_F(CliTest, InterruptBreaksTheRunCleanly) {
-  MakeAlbum(20);
+  // One track at a time through a stand-in encoder that the test holds: track 1 may go at once,
+  // track 2 waits until the break has been asked for, whatever the machine's speed.
+  MakeAlbum(3);
+  const QString hold = root_.filePath("hold");
+  const QStringList args = HeldRun(hold);
+  testsupport::WriteFileBytes(hold + "/go-1", QByteArray());
   QProcess p;
-  p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Common());
+  p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), args);
   ASSERT_TRUE(p.waitForStarted());
   QByteArray out;
-  // Interrupt once track 2 has started.
   const QByteArray marker = str::Format(str::_log_s_MP3FileName, {"02 二.mp3"}).toUtf8();
   while (!out.contains(marker) && p.waitForReadyRead(60000)) {
     out += p.readAllStandardOutput();
   }
-  ASSERT_TRUE(out.contains(marker));
+  ASSERT_TRUE(out.contains(marker)) << out.toStdString();
   kill(static_cast<pid_t>(p.processId()), SIGINT);
+  const QByteArray breaking = str::_msg_CliBreaking.toUtf8();
+  while (!out.contains(breaking) && p.waitForReadyRead(60000)) {
+    out += p.readAllStandardOutput();
+  }
+  // Track 2's encoder, if it is still there, may now run to its end: the break stands.
+  testsupport::WriteFileBytes(hold + "/go-2", QByteArray());
   ASSERT_TRUE(p.waitForFinished(60000));
   out += p.readAllStandardOutput();
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 1);
-  EXPECT_TRUE(QString::fromUtf8(out).contains(str::_log_Breaked));
+  const QString text = QString::fromUtf8(out);
+  EXPECT_TRUE(text.contains(str::_log_Breaked)) << out.toStdString();
   EXPECT_EQ(Outputs(), QStringList{"01 一.mp3"});
+  // The summary counts the broken-off track apart: neither made nor failed, and the sheet is
+  // not a failed one.
+  EXPECT_TRUE(text.contains(str::Format(str::_fmt_d_CliFailed, {0}) + " / " +
+                            str::Format(str::_fmt_ds_CliBrokenTracks, {1, "02"})))
+      << out.toStdString();
+  EXPECT_TRUE(text.contains(str::Format(str::_fmt_dd_CliTotalCues, {1, 0})));
+  EXPECT_TRUE(text.contains(" / " + str::Format(str::_fmt_d_RunBrokenTracks, {1})));
 }
 
 // An encoder that never reads its input: the first Ctrl-C asks for the break, the second ends the
@@ -327,30 +368,59 @@ private:
 
 // A terminal's Ctrl-C goes to the whole foreground process group. The encoders are not in it:
 // the program alone decides what it means, so every track in work ends as broken off, never as
-// an encoder failure. Repeated, since which signal lands first used to decide.
+// an encoder failure. Repeated, since which signal lands first used to decide. The stand-in
+// encoders are held until the break has been asked for, so both tracks are surely in work.
 TEST_F(CliTest, CtrlCToTheWholeGroupBreaksEveryTrackInWork) {
-  // Two tracks of two and a half minutes each, so that both are still in work when the signal
-  // comes.
   QByteArray cue = "PERFORMER \"架空の楽団\"\nTITLE \"見本\"\nFILE \"a.wav\" WAVE\n"
                    "  TRACK 01 AUDIO\n    TITLE \"一\"\n    INDEX 01 00:00:00\n"
-                   "  TRACK 02 AUDIO\n    TITLE \"二\"\n    INDEX 01 02:30:00\n";
+                   "  TRACK 02 AUDIO\n    TITLE \"二\"\n    INDEX 01 00:05:00\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(in_ + "/album/a.cue", cue));
-  ASSERT_TRUE(testsupport::WriteTestWav(in_ + "/album/a.wav", 300 * 44100));
+  ASSERT_TRUE(testsupport::WriteTestWav(in_ + "/album/a.wav", 10 * 44100));
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     QDir(out_).removeRecursively();
     QDir().mkpath(out_);
-    TCliJob job(Common() << "--jobs" << "2");
-    // Track 2's lines appear only after track 1's; both start together.
-    ASSERT_TRUE(job.WaitFor(str::Format(str::_log_s_MP3FileName, {"01 一.mp3"})));
-    QThread::msleep(300);
+    const QString hold = root_.filePath(QStringLiteral("hold%1").arg(round));
+    const QStringList args = HeldRun(hold, 2);
+    TCliJob job(args);
+    // Both encoders have started and wait.
+    ASSERT_TRUE(WaitForFiles({hold + "/started-1", hold + "/started-2"}));
     job.SignalGroup(SIGINT);
+    ASSERT_TRUE(job.WaitFor(str::_msg_CliBreaking));
+    testsupport::WriteFileBytes(hold + "/go-1", QByteArray());
+    testsupport::WriteFileBytes(hold + "/go-2", QByteArray());
     EXPECT_EQ(job.Finish(), 1);
     const QString out = job.Out();
     EXPECT_EQ(out.count(str::_log_Breaked), 2) << out.toStdString();
     EXPECT_FALSE(out.contains(str::_err_NoCreateMP3)) << out.toStdString();
     EXPECT_TRUE(Outputs().isEmpty());
   }
+}
+
+// A run broken off before any track was placed leaves no empty output folder behind, so the
+// next run writes into the album's own folder, not a numbered one. A folder the run did not make
+// stays, empty or not.
+TEST_F(CliTest, BreakBeforeAnyTrackIsPlacedRemovesTheFolderItMade) {
+  MakeAlbum(3);
+  MakeAlbum(3, QStringLiteral("album2"));
+  QDir().mkpath(out_ + "/album2");
+  const QString hold = root_.filePath("hold");
+  TCliJob job(HeldRun(hold));
+  ASSERT_TRUE(WaitForFiles({hold + "/started-1"}));
+  job.Signal(SIGINT);
+  ASSERT_TRUE(job.WaitFor(str::_msg_CliBreaking));
+  testsupport::WriteFileBytes(hold + "/go-1", QByteArray());
+  EXPECT_EQ(job.Finish(), 1);
+  EXPECT_TRUE(job.Out().contains(str::_log_Breaked)) << job.Out().toStdString();
+  EXPECT_EQ(QDir(out_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"album2"});
+
+  testsupport::WriteFileBytes(ini_, QByteArray());
+  QString out;
+  ASSERT_EQ(Run(Common(), &out), 0) << out.toStdString();
+  EXPECT_EQ(Outputs(), (QStringList{"01 一.mp3", "02 二.mp3"}));
+  EXPECT_EQ(QDir(out_).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            (QStringList{"album", "album2", "album2(1)"}));
 }
 
 // Two Ctrl-C in quick succession are two: the second ends the stalled encoder at once.

@@ -73,8 +73,10 @@ public:
     states[file].append(state);
     events.append(QStringLiteral("state %1 %2").arg(reinterpret_cast<quintptr>(file)).arg(state));
   }
-  void SetTrackResult(TLogHandle file, int track, bool success) override {
+  void SetTrackResult(TLogHandle file, int track, TEngineTrackState state) override {
+    const bool success = state == TrackStateSucceeded;
     results[file][track] = success;
+    trackStates[file][track] = state;
     events.append(QStringLiteral("result %1/%2 %3")
                       .arg(reinterpret_cast<quintptr>(file))
                       .arg(track)
@@ -149,6 +151,7 @@ public:
   std::vector<std::unique_ptr<TLine>> lines;
   QHash<TLogHandle, QList<int>> states;
   QHash<TLogHandle, QHash<int, bool>> results;
+  QHash<TLogHandle, QHash<int, TEngineTrackState>> trackStates;
   int opened = 0, closed = 0, currentTrack = -1;
   // The progress window as the receiver sees it: open or not, and reports that did not fit it
   // (a second window opened over the first, a track's progress outside an open window, a window
@@ -1132,12 +1135,13 @@ TEST_F(ConversionTest, BreakStopsTheTracksOfEverySheetInWork) {
   EXPECT_EQ(recorder_.states[Node(0)], (QList<int>{7, 8}));
   EXPECT_EQ(recorder_.states[Node(1)], (QList<int>{7, 8}));
   EXPECT_TRUE(recorder_.states[Node(2)].isEmpty());
-  EXPECT_EQ(recorder_.results[Node(0)].value(2, true), false);
+  // A track the break ended is reported as broken off, neither made nor failed.
+  EXPECT_EQ(recorder_.trackStates[Node(0)].value(2), TrackStateBroken);
   EXPECT_TRUE(recorder_.Lines(Node(0), 2).contains(str::_log_Breaked));
   ASSERT_FALSE(recorder_.results[Node(1)].isEmpty());
   for (int n = 1; n <= 2; ++n) {
     if (!recorder_.Lines(Node(1), n).isEmpty()) {
-      EXPECT_EQ(recorder_.results[Node(1)].value(n, true), false) << n;
+      EXPECT_EQ(recorder_.trackStates[Node(1)].value(n), TrackStateBroken) << n;
       EXPECT_TRUE(recorder_.Lines(Node(1), n).contains(str::_log_Breaked)) << n;
     }
   }

@@ -83,9 +83,10 @@ protected:
     tree.AddDetail(lame, U("bell\x07 and escape\x1B"));
     tree.AddLog(done, 1, 0, U("曲名 ¥100 〜 ～ ① 한글 😀 & <tag> \"q\""));
     tree.SetTrackCaption(done, 1, U("01 みなうた.mp3"));
-    tree.SetTrackResult(done, 1, true);
+    tree.SetTrackState(done, 1, LogImageTrackSucceeded);
     tree.AddLog(done, 2, 0, U("ユーザによる処理中止"));
-    tree.SetTrackResult(done, 2, false);
+    // Broken off: saved as not made, one of the file's two states.
+    tree.SetTrackState(done, 2, LogImageTrackBroken);
     tree.AddLog(done, 3, 0, U("pending"));
     tree.SetFileState(done, LogImageConverted);
 
@@ -151,7 +152,7 @@ TEST_F(LogFile, Libxml2ReadsBackslashesAndTildesBack) {
   TLogNode *logged = tree.AddLog(file, 1, 0, line);
   ASSERT_NE(logged, nullptr);
   tree.AddDetail(logged, U("\\~"));
-  tree.SetTrackResult(file, 1, true);
+  tree.SetTrackState(file, 1, LogImageTrackSucceeded);
   tree.SetFileState(file, LogImageConverted);
   const QString path = SaveLog(tree, dir.path());
 
@@ -278,7 +279,7 @@ TEST_F(LogFile, TracksPastNinetyNineAreSavedLikeAnyOther) {
   for (int n : {99, 100, 101}) {
     tree.SetTrackCaption(file, n, QString::number(n) + ".mp3");
     tree.AddLog(file, n, 0, U("出力ファイル名 : ") + QString::number(n) + ".mp3");
-    tree.SetTrackResult(file, n, n != 101);
+    tree.SetTrackState(file, n, n != 101 ? LogImageTrackSucceeded : LogImageTrackFailed);
   }
   tree.SetFileState(file, LogImageConverted);
   const QString path = SaveLog(tree, dir.path());

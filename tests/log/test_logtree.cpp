@@ -195,8 +195,8 @@ TEST_F(LogTree, DetailLinesGoUnderTheReturnedLine) {
 
 TEST_F(LogTree, TrackResultCaptionAndFileState) {
   tree.SetTrackCaption(file, 5, U("05 - 曲.mp3"));
-  tree.SetTrackResult(file, 5, true);
-  tree.SetTrackResult(file, 6, false);
+  tree.SetTrackState(file, 5, LogImageTrackSucceeded);
+  tree.SetTrackState(file, 6, LogImageTrackFailed);
   EXPECT_EQ(ChildTexts(file), QStringList({U("トラック 05 : 05 - 曲.mp3"), U("トラック 06")}));
   EXPECT_EQ(file->Item(0)->StateIndex(), LogImageTrackSucceeded);
   EXPECT_EQ(file->Item(1)->StateIndex(), LogImageTrackFailed);

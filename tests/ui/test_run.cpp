@@ -226,7 +226,7 @@ TEST_F(RunTest, ClickedRunWithABreakDuringTrack2) {
   EXPECT_TRUE(tracks[1].startsWith("トラック 01 : ")) << tracks[1].toStdString();
   EXPECT_TRUE(tracks[2].startsWith("トラック 02 : "));
   EXPECT_EQ(entry->Item(1)->StateIndex(), TrackStateSucceeded);
-  EXPECT_EQ(entry->Item(2)->StateIndex(), TrackStateFailed);
+  EXPECT_EQ(entry->Item(2)->StateIndex(), TrackStateBroken); // neither made nor failed
 
   auto startsInOrder = [](const QStringList &lines, const QStringList &prefixes) {
     int at = 0;
@@ -355,18 +355,18 @@ TEST_F(RunTest, EachOutcomeShowsItsPictureAndTheStatusBarSumsUpTheRun) {
   EXPECT_EQ(bitmaps.size(), 4);
 
   // The cut album: tracks 1 and 2 made, 3 and 4 failed; the others made every track but the
-  // broken one, which made track 1 only.
+  // broken one, which made track 1 only and shows track 2 as broken off, not as failed.
   const auto trackStates = [&](int i) {
     QList<int> states;
     for (int t = 1; t < form.Tree.Item(i)->Count(); ++t)
       states << form.Tree.Item(i)->Item(t)->StateIndex();
     return states;
   };
-  const int ok = TrackStateSucceeded, failed = TrackStateFailed;
+  const int ok = TrackStateSucceeded, failed = TrackStateFailed, broken = TrackStateBroken;
   EXPECT_EQ(trackStates(0), QList<int>({ok, ok, ok, ok}));
   EXPECT_EQ(trackStates(1), QList<int>({ok, ok, failed, failed}));
   EXPECT_EQ(trackStates(2), QList<int>({ok, ok, ok, ok}));
-  EXPECT_EQ(trackStates(3), QList<int>({ok, failed}));
+  EXPECT_EQ(trackStates(3), QList<int>({ok, broken}));
 
   // The mismatch names our CRC and the rip log's.
   const QStringList info = ChildTexts(form.Tree.Item(2)->Item(0));
@@ -394,8 +394,10 @@ TEST_F(RunTest, EachOutcomeShowsItsPictureAndTheStatusBarSumsUpTheRun) {
   EXPECT_EQ(text.count(QStringLiteral("<File state=\"処理済\">")), 4) << text.left(400).toStdString();
   EXPECT_EQ(text.count(QStringLiteral("<File ")), 4);
 
-  // The status bar: 4 + 2 + 4 + 1 made, 2 + 1 failed, one mismatch, one sheet broken off.
-  EXPECT_EQ(form.lblRunSummary->text(), "作成 11 / 失敗 3 / CRC不一致 1 / 中止 1");
+  // The status bar: 4 + 2 + 4 + 1 made, 2 failed, one track and one sheet broken off, one
+  // mismatch.
+  EXPECT_EQ(form.lblRunSummary->text(),
+            "作成 11 / 失敗 2 / 中止したトラック 1 / CRC不一致 1 / 中止 1");
   // Clearing the log takes the pictures and the summary back.
   form.actLogClear->trigger();
   EXPECT_EQ(DisplayedImage(*form.Tree.Item(1)), LogImageChecked);
