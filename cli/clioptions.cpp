@@ -186,7 +186,8 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       if (options.TrackCheck < 0) {
         options.TrackCheck = value == QLatin1String("on") ? 1 : 0;
       }
-    } else if (name == QLatin1String("--cover") || name == QLatin1String("--copy-cover")) {
+    } else if (name == QLatin1String("--cover") || name == QLatin1String("--copy-cover") ||
+               name == QLatin1String("--mp3-cue")) {
       if (!takeValue()) {
         return false;
       }
@@ -195,7 +196,9 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
         error = str::Format(str::_msg_ss_CliBadOnOff, {name, value});
         return false;
       }
-      int &field = name == QLatin1String("--cover") ? options.Cover : options.CopyCover;
+      int &field = name == QLatin1String("--cover")        ? options.Cover
+                   : name == QLatin1String("--copy-cover") ? options.CopyCover
+                                                           : options.Mp3Cue;
       if (field < 0) {
         field = on;
       }

@@ -24,6 +24,7 @@ struct TCliOptions {
   int Cover = -1;      // --cover on|off: UseCoverArt
   int CoverSize = -1;  // --cover-size N: CoverMaxSide, 0..10000
   int CopyCover = -1;  // --copy-cover on|off: CopyCoverArt
+  int Mp3Cue = -1;     // --mp3-cue on|off: WriteMP3CueSheet
   int ReplayGain = -1; // --replaygain off|track|album: ReplayGain 0, 1, 2
   bool Help = false;
   bool DryRun = false;                             // --dry-run

@@ -69,6 +69,9 @@ bool TCliRun::LoadSettings() {
   if (options_.CoverSize >= 0) {
     settings.CoverMaxSide = options_.CoverSize;
   }
+  if (options_.Mp3Cue >= 0) {
+    settings.WriteMP3CueSheet = options_.Mp3Cue != 0;
+  }
   if (options_.CopyCover >= 0) {
     settings.CopyCoverArt = options_.CopyCover != 0;
   }

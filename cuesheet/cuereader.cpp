@@ -211,7 +211,8 @@ void TCueReader::Read() {
                                true);
   CheckFilesHaveTracks();
   ReportWideDialect();
-  ReadAudioLength();
+  if (sheet_.ReadAudio)
+    ReadAudioLength();
 }
 
 int TCueReader::ReadAlbum() {

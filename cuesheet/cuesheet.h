@@ -133,6 +133,9 @@ public:
   // Bit k set: kind k (1..4) is passed to OnMessage.
   unsigned MessageKinds = 0;
   bool FileRead = false;
+  // false: only the sheet's text is read, the audio is not opened (the tracks have no lengths);
+  // for checking a sheet whose audio no plug-in reads, such as one that names MP3 files.
+  bool ReadAudio = true;
 
 private:
   friend class TCueReader;

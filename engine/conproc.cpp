@@ -6,6 +6,7 @@
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/cuetime.h"
 #include "cuesheet/trackaudio.h"
+#include "engine/mp3cuesheet.h"
 #include "engine/pcmdigest.h"
 #include "engine/reportorder.h"
 #include "engine/runcrc.h"
@@ -112,6 +113,7 @@ void CopyProcess::Execute() {
     }
     PrepareSheetExtras();
     RunTracks();
+    WriteTrackCueSheet();
     LogUpdateCounts();
     CheckCRC();
     SendTrackMismatchOutcome();
@@ -311,6 +313,26 @@ void CopyProcess::RunTracks() {
       order_->Close(base_ + worker.Job->TrackNo());
     }
   }
+}
+
+void CopyProcess::WriteTrackCueSheet() {
+  if (!settings_.WriteMP3CueSheet || Cancel.IsBroken()) {
+    return;
+  }
+  // Only a sheet whose every track stands under its name: one that names a missing file would
+  // send a player or a burner astray.
+  QStringList files;
+  const QDir target(TargetDir);
+  for (const TWorker &worker : workers_) {
+    if (!worker.Job->FilePath().isEmpty()) {
+      files << target.relativeFilePath(worker.Job->FilePath());
+    }
+  }
+  if (files.size() != CueSheet->Count()) {
+    Log(0, 0, str::_log_Mp3CueNotAllMade);
+    return;
+  }
+  Log(0, 0, WriteMp3CueSheet(*CueSheet, TargetDir, files));
 }
 
 void CopyProcess::FailUnstartedTrack(int index, const QString &message) noexcept {

@@ -113,6 +113,9 @@ private:
   // the audio cannot be read to the end.
   bool MeasureKeptTrack(int index);
   // Update mode: counts what the jobs did and logs the counts line.
+  // With WriteMP3CueSheet, after the tracks: the cue sheet for the MP3 files, when every track
+  // stands under its name.
+  void WriteTrackCueSheet();
   void LogUpdateCounts();
 
   // TTrackReports. The log and the track states go through the report order (the track's lane,

@@ -45,6 +45,7 @@ TRunSettings ReadRunSettings(TSettings &s) {
   r.ReplayGain = static_cast<TReplayGainMode>(std::clamp(s.ReplayGain, 0, 2));
   r.ReplayGainTruePeak = s.ReplayGainTruePeak;
   r.FileNames = {s.OutputFileName, s.CharMap, s.AddSuffixOnExistFile};
+  r.WriteMP3CueSheet = s.WriteMP3CueSheet;
   r.DirNames = {s.OutputMP3DirSelection, s.OutputMP3DirName, s.MP3DirNameReplace,
                 s.DirNameReplaceInfo};
   r.AddSuffixOnExistDir = s.AddSuffixOnExistDir;

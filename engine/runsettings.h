@@ -43,6 +43,7 @@ struct TRunSettings {
   TFileNameSettings FileNames;
   TDirNameSettings DirNames;
   bool AddSuffixOnExistDir = false;
+  bool WriteMP3CueSheet = false;
   // [Log]
   bool LogCmdLine = false;
   bool LogID3Tag = false;

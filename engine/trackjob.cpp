@@ -221,6 +221,7 @@ void TTrackJob::Name() {
 void TTrackJob::Execute() {
   if (ctx_.KeepFile && ctx_.KeepFile(index_, ticket_.Path)) {
     outcome_ = TOutcome::Kept;
+    filePath_ = ticket_.Path;
     // The kept file was checked against the rip log when it was made; only the image's CRC
     // still needs the track's frames, so an up-to-date track reads no audio otherwise.
     ReadTrackForCrc(ImageCrc());
@@ -398,6 +399,7 @@ void TTrackJob::MakeFinalFile() {
     }
     if (placed) {
       outcome_ = TOutcome::Made;
+      filePath_ = ticket_.Path;
       resultSent_ = true;
       ctx_.Reports->SetTrackResult(n, TrackStateSucceeded);
       return;

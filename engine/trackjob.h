@@ -134,6 +134,8 @@ public:
   int TrackNo() const { return index_ + 1; }
   TOutcome Outcome() const { return outcome_; }
   const QString &Reason() const { return reason_; }
+  // The track's file once it stands under its final name (made or kept); empty otherwise.
+  const QString &FilePath() const { return filePath_; }
 
 private:
   void Name();
@@ -167,6 +169,7 @@ private:
   bool progressShown_ = false;
   QDateTime start_;
   TOutputNames::TTicket ticket_;
+  QString filePath_;
   QString tempPath_;
   QByteArray stdErrText_;
   std::unique_ptr<TTrackInput> input_;

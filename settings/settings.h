@@ -159,6 +159,8 @@ public:
   QString OutputMP3DirName;
   QString OutputFileName;
   bool AddSuffixOnExistFile;
+  // After a sheet's tracks, a cue sheet beside the MP3 files that names them.
+  bool WriteMP3CueSheet;
   QString CharMap;
   // [Log]
   bool LogCueSentence;

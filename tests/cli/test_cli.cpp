@@ -118,6 +118,31 @@ TEST_F(CliTest, ConvertsAndPrintsTheLogAndSavesItWhenAsked) {
   EXPECT_FALSE(ini.readAll().contains("lame"));
 }
 
+// --mp3-cue on: a cue sheet beside the MP3 files names them, once every track is made; a run
+// whose tracks failed writes none and says why.
+TEST_F(CliTest, Mp3CueSheetOnlyWhenEveryTrackIsMade) {
+  MakeAlbum(3);
+  QString out;
+  ASSERT_EQ(Run(Common() << "--mp3-cue" << "on", &out), 0) << out.toStdString();
+  EXPECT_EQ(Outputs(), (QStringList{"01 一.mp3", "02 二.mp3", "a.cue"}));
+  QFile sheet(out_ + "/album/a.cue");
+  ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(sheet.readAll());
+  EXPECT_TRUE(text.contains("FILE \"01 一.mp3\" MP3\r\n  TRACK 01 AUDIO\r\n    TITLE \"一\"\r\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("FILE \"02 二.mp3\" MP3\r\n  TRACK 02 AUDIO\r\n    TITLE \"二\"\r\n"));
+  EXPECT_TRUE(out.contains(str::Format(str::_log_s_Mp3CueWritten, {out_ + "/album/a.cue"})));
+
+  QDir(out_).removeRecursively();
+  QDir().mkpath(out_);
+  testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--no-output\n");
+  QStringList failing = Common() << "--mp3-cue" << "on";
+  failing[failing.indexOf("--lame") + 1] = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
+  EXPECT_EQ(Run(failing, &out), 1);
+  EXPECT_TRUE(out.contains(str::_log_Mp3CueNotAllMade)) << out.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(out_ + "/album/a.cue"));
+}
+
 // --jobs changes nothing in what a run leaves: over a batch of three two-track sheets, one track
 // at a time, two at once (within a sheet) and five at once (across the sheets) give the same MP3
 // files, byte for byte, and the same saved XML log once times (and the name of the encoder's

@@ -38,6 +38,7 @@ namespace {
   X(CoverMaxSide)                                                                                  \
   X(CoverFileNames)                                                                                \
   X(CopyCoverArt)                                                                                  \
+  X(WriteMP3CueSheet)                                                                              \
   X(ReplayGain)                                                                                    \
   X(ReplayGainTruePeak)                                                                            \
   X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
@@ -139,6 +140,7 @@ TEST_F(settings_object, FirstStartGivesEveryDefault) {
   EXPECT_EQ(s->CoverMaxSide, 1000);
   EXPECT_EQ(s->CoverFileNames, QStringLiteral("cover;folder;front;album;jacket;%AudioFile%"));
   EXPECT_FALSE(s->CopyCoverArt);
+  EXPECT_FALSE(s->WriteMP3CueSheet);
   EXPECT_EQ(s->ReplayGain, 0);
   EXPECT_FALSE(s->ReplayGainTruePeak);
   EXPECT_EQ(s->OutputHomeDirSelection, 0);
@@ -210,7 +212,7 @@ void SetUnusualValues(TSettings &s) {
   s.UseCoverArt = false;
   s.CoverMaxSide = 0;
   s.CoverFileNames = QStringLiteral(" ジャケット;*front*; ");
-  s.CopyCoverArt = s.ReplayGainTruePeak = true;
+  s.CopyCoverArt = s.ReplayGainTruePeak = s.WriteMP3CueSheet = true;
   s.ReplayGain = 2;
   s.OutputHomeDirSelection = 2;
   s.OutputHomeDirName = QStringLiteral("/home/ユーザ/音楽");

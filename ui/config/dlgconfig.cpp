@@ -319,6 +319,7 @@ void TDlgConfig::FillOutputDir(const TSettings &s) {
 void TDlgConfig::FillOutputFile(const TSettings &s) {
   FOutputFileName->setText(s.OutputFileName);
   FAddSuffixOnExistFile->setChecked(s.AddSuffixOnExistFile);
+  FWriteMP3CueSheet->setChecked(s.WriteMP3CueSheet);
   for (int i = 0; i < CharMapLength; ++i)
     FC[i]->setText(i < s.CharMap.size() ? QString(s.CharMap.at(i)) : QStringLiteral(" "));
 }
@@ -399,6 +400,7 @@ void TDlgConfig::CopyBack() {
   s.OutputMP3DirName = FOutputMP3DirName->text();
   s.OutputFileName = FOutputFileName->text();
   s.AddSuffixOnExistFile = FAddSuffixOnExistFile->isChecked();
+  s.WriteMP3CueSheet = FWriteMP3CueSheet->isChecked();
   QString charMap;
   for (const TCharMapEdit *edit : FC)
     charMap += edit->Character();

@@ -153,6 +153,7 @@ public:
   QLineEdit *FOutputMP3DirName;
   QLineEdit *FOutputFileName;
   QCheckBox *FAddSuffixOnExistFile;
+  QCheckBox *FWriteMP3CueSheet;
   TCharMapEdit *FC[CharMapLength];
 
   // ID3 page

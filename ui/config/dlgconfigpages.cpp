@@ -335,6 +335,8 @@ void TDlgConfig::BuildOutputPage() {
   FOutputFileName = file.Edit;
   FAddSuffixOnExistFile = NewCheckBox(QStringLiteral("FAddSuffixOnExistFile"),
                                       cfgtxt::FAddSuffixOnExistFile, tbsOutputFile);
+  FWriteMP3CueSheet = NewCheckBox(QStringLiteral("FWriteMP3CueSheet"), cfgtxt::FWriteMP3CueSheet,
+                                  tbsOutputFile);
   auto *charMap = new QGroupBox(cfgtxt::gbxCharMap, tbsOutputFile);
   charMap->setObjectName(QStringLiteral("gbxCharMap"));
   auto *charGrid = new QGridLayout(charMap);
@@ -353,6 +355,7 @@ void TDlgConfig::BuildOutputPage() {
   QVBoxLayout *fileLayout = PageLayout(tbsOutputFile);
   fileLayout->addWidget(Labelled(file, tbsOutputFile));
   fileLayout->addWidget(FAddSuffixOnExistFile);
+  fileLayout->addWidget(FWriteMP3CueSheet);
   fileLayout->addSpacing(Spacing);
   fileLayout->addWidget(charMap);
   fileLayout->addStretch();

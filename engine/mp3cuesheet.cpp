@@ -1,0 +1,94 @@
+// The cue sheet for a sheet's MP3 files; see mp3cuesheet.h.
+#include "engine/mp3cuesheet.h"
+
+#include "cuesheet/cuesheet.h"
+#include "id3/outputfile.h"
+#include "messages/format.h"
+#include "messages/str.h"
+#include "platform/regularfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+#include <optional>
+
+const QString Mp3CueSheetMark = QStringLiteral("REM COMMENT \"quarrow\"");
+
+namespace {
+
+// Enough to see the mark of a sheet of ours; a larger file is not one.
+constexpr std::int64_t kMaxSheetBytes = 1 << 20;
+
+QString Quoted(const QString &value) {
+  QString text = value;
+  text.replace(u'"', u'\'');
+  return u'"' + text + u'"';
+}
+
+// "KEYWORD "value"" for each keyword the values hold, in the order given.
+void AddValues(QStringList &lines, const QString &indent, const QStringList &keywords,
+               const std::function<QString(const QString &)> &value,
+               const std::function<bool(const QString &)> &has, const QString &prefix = {}) {
+  for (const QString &keyword : keywords)
+    if (has(keyword))
+      lines << indent + prefix + keyword + u' ' + Quoted(value(keyword));
+}
+
+// Whether the file under path is a sheet this program wrote: a regular file, not a link, that
+// starts with the mark (after a byte order mark).
+bool IsOurSheet(const QString &path) {
+  if (QFileInfo(path).isSymLink())
+    return false;
+  QByteArray bytes;
+  if (ReadRegularFile(path, kMaxSheetBytes, bytes) != TRegularFileError::None)
+    return false;
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    bytes.remove(0, 3);
+  return bytes.startsWith(Mp3CueSheetMark.toUtf8());
+}
+
+} // namespace
+
+QString Mp3CueSheetFileName(const TCueSheet &sheet) {
+  return QFileInfo(sheet.CueFileName).completeBaseName() + QStringLiteral(".cue");
+}
+
+QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles) {
+  QStringList lines{Mp3CueSheetMark};
+  const auto album = [&](const QString &k) { return sheet.GetAlbumValue(k); };
+  const auto albumHas = [&](const QString &k) { return sheet.HasAlbumValue(k); };
+  AddValues(lines, {}, {QStringLiteral("GENRE"), QStringLiteral("DATE")}, album, albumHas,
+            QStringLiteral("REM "));
+  AddValues(lines, {}, {QStringLiteral("PERFORMER"), QStringLiteral("TITLE")}, album, albumHas);
+  for (int i = 0; i < sheet.Count() && i < trackFiles.size(); ++i) {
+    const TCueTrack &track = sheet.Items(i);
+    lines << QStringLiteral("FILE ") + Quoted(trackFiles.at(i)) + QStringLiteral(" MP3");
+    lines << str::Format(QStringLiteral("  TRACK %02d AUDIO"), {track.TrackNo});
+    AddValues(
+        lines, QStringLiteral("    "),
+        {QStringLiteral("TITLE"), QStringLiteral("PERFORMER"), QStringLiteral("SONGWRITER")},
+        [&](const QString &k) { return track.GetValue(k); },
+        [&](const QString &k) { return track.HasValue(k); });
+    lines << QStringLiteral("    INDEX 01 00:00:00");
+  }
+  return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
+                         const QStringList &trackFiles) {
+  const QString target = QDir(outputDir).filePath(Mp3CueSheetFileName(sheet));
+  const std::optional<TFileStamp> standing = FileStampOf(target);
+  if (standing && !IsOurSheet(target))
+    return str::Format(str::_log_s_Mp3CueNameTaken, {target});
+  // Ours is replaced only as it was examined; otherwise the name is taken in one step, so a
+  // file that appeared meanwhile is never written over.
+  TOutputFile out(target, standing ? TReplaceRule::OnlyFile(*standing) : TReplaceRule(false));
+  // UTF-8 with its byte order mark, which tells readers the encoding.
+  const QByteArray bytes = "\xEF\xBB\xBF" + Mp3CueSheetText(sheet, trackFiles).toUtf8();
+  if (!out.Open() || out.Device().write(bytes) != bytes.size() || !out.Commit()) {
+    if (out.NameTaken())
+      return str::Format(str::_log_s_Mp3CueNameTaken, {target});
+    return str::Format(str::_err_s_Mp3CueFailed, {target});
+  }
+  return str::Format(str::_log_s_Mp3CueWritten, {target});
+}

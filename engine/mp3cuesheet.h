@@ -1,0 +1,25 @@
+// A cue sheet for the MP3 files of a sheet: written beside them after the sheet's last track,
+// one FILE … MP3 line per track with its titles, so that a player or a burner can take the album
+// as one. Its first line marks it as this program's, which is how a later run knows the file
+// under that name is one it may write over; any other file of that name is left alone.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TCueSheet;
+
+// The first line of every sheet this program writes.
+extern const QString Mp3CueSheetMark;
+
+// The name of the sheet for the MP3 files of sheet: the source's base name with ".cue".
+QString Mp3CueSheetFileName(const TCueSheet &sheet);
+// The text of the sheet: the album's performer, title, genre and date, then one FILE line per
+// track (trackFiles: each track's file name relative to the output folder, in track order) with
+// the track's number as written, its title, performer and songwriter, and INDEX 01 00:00:00.
+// A double quote inside a value becomes a single one, as the format has no escape for it.
+QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles);
+// Writes the sheet into outputDir, never over a file of that name that does not start with the
+// mark; returns the log line that says what happened (an _err_ text when it failed).
+QString WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
+                         const QStringList &trackFiles);
