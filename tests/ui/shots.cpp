@@ -210,6 +210,8 @@ int main(int argc, char *argv[]) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   breaker.stop();
   outcomes.FFileList->collapseAll();
+  // The broken-off album open: its first track made, the second broken off by the user.
+  outcomes.FFileList->expand(outcomes.FFileList->model()->index(3, 0));
   outcomes.FFileList->clearSelection();
   Settle(300);
   ok = Save(&outcomes, QDir(out).filePath(QStringLiteral("outcomes.png"))) && ok && broke;
