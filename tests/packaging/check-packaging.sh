@@ -21,6 +21,12 @@ appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli vali
 grep -q '<launchable type="desktop-id">quarrow.desktop</launchable>' "$metainfo" ||
   fail "the metadata does not name the desktop entry"
 grep -q '<mediatype>application/x-cue</mediatype>' "$metainfo" || fail "no cue sheet media type"
+# Every screenshot the metadata shows is one of the pictures in docs/screenshots.
+shots=$(grep -o 'docs/screenshots/[^<]*' "$metainfo" || true)
+[ -n "$shots" ] || fail "the metadata shows no screenshot"
+for shot in $shots; do
+  [ -s "$dir/../$shot" ] || fail "the metadata shows $shot, which the tree does not hold"
+done
 
 # Free software under one licence, said the same way everywhere a distribution looks.
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
