@@ -418,11 +418,16 @@ void TFormMain::HandleDrop(const QStringList &paths) {
   QStringList entries;
   QStringList notTaken;
   for (const QString &dropped : paths) {
-    const QFileInfo info(dropped);
+    QFileInfo info(dropped);
     const bool isDir = info.isDir();
     if (!(isDir || info.isFile()) || (!isDir && !IsCueFileName(dropped))) {
       notTaken << QDir::toNativeSeparators(dropped);
       continue;
+    }
+    // An image that a .cue file beside it names is listed as that .cue file, as a folder lists it.
+    if (!isDir) {
+      if (const QString beside = CueFileNamingImage(info.absoluteFilePath()); !beside.isEmpty())
+        info = QFileInfo(beside);
     }
     const QString path = info.absoluteFilePath();
     if (home.isEmpty()) {

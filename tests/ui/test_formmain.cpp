@@ -10,6 +10,7 @@
 #include "ui/droppanel.h"
 #include "ui/formmain.h"
 #include "ui/programicon.h"
+#include "testwav.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
@@ -374,6 +376,29 @@ TEST_F(FormMainTest, ADropThatListsNothingKeepsTheListAndItsLog) {
   EXPECT_EQ(form_->ledHomeDir->text(), home);
   EXPECT_EQ(form_->statusBar()->currentMessage(),
             QStringLiteral("一覧に入れなかったもの : ") + Path("Music/cover.jpg"));
+}
+
+// A FLAC image with its own sheet, dropped alone: listed as the .cue file beside it that names it
+// (as a folder lists it), or as the image when no .cue file names it.
+TEST_F(FormMainTest, ADroppedImageIsListedAsTheCueFileBesideItThatNamesIt) {
+  const QString album = Path("Shelf/Album");
+  QDir().mkpath(album);
+  ASSERT_TRUE(testsupport::WriteTestWav(Path("source.wav"), 44100));
+  const QByteArray sheet = "FILE \"image.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  ASSERT_TRUE(testsupport::WriteFileBytes(Path("inside.sheet"), sheet));
+  QProcess flac;
+  flac.start(QStringLiteral("flac"), {"-s", "-f", "--tag-from-file=CUESHEET=" + Path("inside.sheet"),
+                                      Path("source.wav"), "-o", album + "/image.flac"});
+  ASSERT_TRUE(flac.waitForFinished(60000));
+  ASSERT_EQ(flac.exitCode(), 0) << flac.readAllStandardError().toStdString();
+  ASSERT_TRUE(testsupport::WriteFileBytes(album + "/a.cue", sheet));
+
+  form_->HandleDrop({album + "/image.flac"});
+  EXPECT_EQ(Entries(*form_), QStringList({"Album/a.cue"}));
+  EXPECT_EQ(form_->ledHomeDir->text(), Path("Shelf"));
+  ASSERT_TRUE(QFile::remove(album + "/a.cue"));
+  form_->HandleDrop({album + "/image.flac"});
+  EXPECT_EQ(Entries(*form_), QStringList({"Album/image.flac"}));
 }
 
 TEST_F(FormMainTest, DroppingOnThePanelTakesLocalUrls) {
