@@ -12,6 +12,7 @@
 #include "engine/batchsetup.h"
 #include "engine/cuelist.h"
 #include "engine/encodercmd.h"
+#include "engine/mp3cuesheet.h"
 #include "engine/sheetcover.h"
 #include "engine/trackinput.h"
 #include "engine/runsettings.h"
@@ -204,6 +205,12 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       cue.Files.append(mp3Path);
       cue.AudioSeconds +=
           SamplesToSeconds(TrackFrameCount(TrackAudio(sheet, i)), sheet.SampleRate());
+    }
+    // The cue sheet for the MP3 files, as the run would write it after the tracks.
+    if (settings.WriteMP3CueSheet) {
+      log(0, 0,
+          cue.Failed ? str::_log_Mp3CueNotAllMade
+                     : WriteMp3CueSheet(sheet, outDir, {}, true));
     }
     receiver_.SetFileState(node, FileStateConverted);
   } catch (const std::exception &e) {

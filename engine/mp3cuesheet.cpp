@@ -75,11 +75,13 @@ QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles) {
 }
 
 QString WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
-                         const QStringList &trackFiles) {
+                         const QStringList &trackFiles, bool plan) {
   const QString target = QDir(outputDir).filePath(Mp3CueSheetFileName(sheet));
   const std::optional<TFileStamp> standing = FileStampOf(target);
   if (standing && !IsOurSheet(target))
     return str::Format(str::_log_s_Mp3CueNameTaken, {target});
+  if (plan)
+    return str::Format(str::_log_s_Mp3CueWritten, {target});
   // Ours is replaced only as it was examined; otherwise the name is taken in one step, so a
   // file that appeared meanwhile is never written over.
   TOutputFile out(target, standing ? TReplaceRule::OnlyFile(*standing) : TReplaceRule(false));

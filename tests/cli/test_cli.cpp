@@ -123,6 +123,11 @@ TEST_F(CliTest, ConvertsAndPrintsTheLogAndSavesItWhenAsked) {
 TEST_F(CliTest, Mp3CueSheetOnlyWhenEveryTrackIsMade) {
   MakeAlbum(3);
   QString out;
+  // The dry run says where it would go and writes nothing.
+  ASSERT_EQ(Run(Common() << "--mp3-cue" << "on" << "--dry-run", &out), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(str::Format(str::_log_s_Mp3CueWritten, {out_ + "/album/a.cue"})))
+      << out.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(out_ + "/album"));
   ASSERT_EQ(Run(Common() << "--mp3-cue" << "on", &out), 0) << out.toStdString();
   EXPECT_EQ(Outputs(), (QStringList{"01 一.mp3", "02 二.mp3", "a.cue"}));
   QFile sheet(out_ + "/album/a.cue");
