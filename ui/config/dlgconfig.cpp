@@ -272,6 +272,7 @@ void TDlgConfig::FillOtherOptions(const TSettings &s) {
   FOtherOption2->setText(s.OtherOption2);
   FUseOtherOption1->setChecked(s.UseOtherOption1);
   FUseOtherOption2->setChecked(s.UseOtherOption2);
+  FLameStallTime->setValue(std::clamp(s.LameStallTime, 0, FLameStallTime->maximum()));
 }
 
 void TDlgConfig::FillTagOption(const TSettings &s) {
@@ -375,6 +376,7 @@ void TDlgConfig::CopyBack() {
   s.OtherOption2 = FOtherOption2->text();
   s.UseOtherOption1 = FUseOtherOption1->isChecked();
   s.UseOtherOption2 = FUseOtherOption2->isChecked();
+  s.LameStallTime = FLameStallTime->value();
 
   s.TagVerMJ = pgcID3Type->currentWidget() == tbsID3v24 ? 4 : 3;
   s.TagVerMNV23 = static_cast<std::uint8_t>(FTagVerMNV23->value() & 0xFF);

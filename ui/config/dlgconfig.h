@@ -137,6 +137,7 @@ public:
   QLineEdit *FOtherOption1;
   QCheckBox *FUseOtherOption2;
   QLineEdit *FOtherOption2;
+  QSpinBox *FLameStallTime;
 
   // Output page
   QWidget *tbsOutput;

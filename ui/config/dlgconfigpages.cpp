@@ -273,12 +273,22 @@ void TDlgConfig::BuildLamePage() {
       NewCheckBox(QStringLiteral("FUseOtherOption2"), cfgtxt::FUseOtherOption2, tbsOtherOption);
   FOtherOption2 = new QLineEdit(tbsOtherOption);
   FOtherOption2->setObjectName(QStringLiteral("FOtherOption2"));
+  // A day at the most: an encoder that takes neither input nor gives output for longer is stuck.
+  FLameStallTime = NewUpDown(QStringLiteral("FLameStallTime"), QStringLiteral("edtLameStallTime"),
+                             0, 86400, tbsOtherOption);
+  auto *stallLabel = NewLabel(QStringLiteral("lblLameStallTime"), cfgtxt::FLameStallTime,
+                              tbsOtherOption);
+  stallLabel->setBuddy(FLameStallTime);
+  stallLabel->setWordWrap(true);
   auto *other = PageLayout(tbsOtherOption);
   other->addWidget(FUseOtherOption1);
   other->addWidget(FOtherOption1);
   other->addSpacing(Spacing);
   other->addWidget(FUseOtherOption2);
   other->addWidget(FOtherOption2);
+  other->addSpacing(Spacing);
+  other->addWidget(stallLabel);
+  other->addWidget(FLameStallTime, 0, Qt::AlignLeft);
   other->addStretch();
 
   QVBoxLayout *layout = PageLayout(tbsLame);

@@ -185,6 +185,23 @@ TEST_F(DlgConfig, ReopensOnTheLastPageClosedWithOK) {
   }
 }
 
+// The stalled-encoder limit: shown, kept within a day, and saved as set.
+TEST_F(DlgConfig, LameStallTimeIsShownClampedAndSaved) {
+  for (const auto &[stored, shown] : {std::pair{"45", 45}, {"-3", 0}, {"900000", 86400}}) {
+    store.LoadIni(QByteArray("[Lame]\nLameStallTime=") + stored + "\n");
+    EXPECT_FALSE(Run([expected = shown](TDlgConfig &dialog) {
+      EXPECT_EQ(dialog.FLameStallTime->value(), expected);
+      return QDialog::Rejected;
+    }));
+  }
+  store.LoadIni("[Lame]\nLameStallTime=300\n");
+  ASSERT_TRUE(Run([](TDlgConfig &dialog) {
+    dialog.FLameStallTime->setValue(0);
+    return QDialog::Accepted;
+  }));
+  EXPECT_EQ(S().LameStallTime, 0);
+}
+
 TEST_F(DlgConfig, FillClampsOutOfRangeValues) {
   store.LoadIni("[System]\nCRCType=7\n[Lame]\nCompressType=9\nCBRPreset=20\nVBRLevel=-3\n"
                 "ABRBitRate=4\nVBRLB=400\nVBRUB=-1\n"
