@@ -13,9 +13,9 @@
 #include "engine/cuelist.h"
 #include "engine/encodercmd.h"
 #include "engine/mp3cuesheet.h"
+#include "engine/runsettings.h"
 #include "engine/sheetcover.h"
 #include "engine/trackinput.h"
-#include "engine/runsettings.h"
 #include "engine/trackoutput.h"
 #include "engine/trackverify.h"
 #include "engine/updatemode.h"
@@ -209,8 +209,7 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     // The cue sheet for the MP3 files, as the run would write it after the tracks.
     if (settings.WriteMP3CueSheet) {
       log(0, 0,
-          cue.Failed ? str::_log_Mp3CueNotAllMade
-                     : WriteMp3CueSheet(sheet, outDir, {}, true));
+          cue.Failed ? str::_log_Mp3CueNotAllMade : WriteMp3CueSheet(sheet, outDir, {}, true));
     }
     receiver_.SetFileState(node, FileStateConverted);
   } catch (const std::exception &e) {

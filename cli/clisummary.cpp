@@ -100,8 +100,9 @@ QString TrackList(const QList<int> &tracks) {
 } // namespace
 
 int TCueSummary::NotDone() const {
-  return TrackCount < 0 ? 0
-                        : std::max<int>(0, TrackCount - Made.size() - Failed.size() - Broken.size());
+  return TrackCount < 0
+             ? 0
+             : std::max<int>(0, TrackCount - Made.size() - Failed.size() - Broken.size());
 }
 
 bool TCueSummary::BrokenOff() const {
@@ -249,8 +250,9 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
   }
   QString cueTotal =
       str::Format(str::_fmt_dd_CliTotalCues, {static_cast<int>(cues.size()), failedCues});
-  QString totals = str::Format(str::_fmt_sddd_CliTotals, {FailureColour(cueTotal, colour && failedCues > 0),
-                                                         made, failed, notDone});
+  QString totals =
+      str::Format(str::_fmt_sddd_CliTotals,
+                  {FailureColour(cueTotal, colour && failedCues > 0), made, failed, notDone});
   if (broken > 0) {
     totals += QStringLiteral(" / ") + str::Format(str::_fmt_d_RunBrokenTracks, {broken});
   }

@@ -20,7 +20,7 @@ struct TCueSummary {
   int TrackCount = -1; // -1 when the conversion did not reach the tracks
   QList<int> Made;     // track numbers, ascending
   QList<int> Failed;
-  QList<int> Broken; // ended by a break: neither made nor failed
+  QList<int> Broken;                    // ended by a break: neither made nor failed
   QString CrcVerdict;                   // empty when the CRC was not checked
   QList<int> TrackMismatches;           // tracks whose check against the rip log differed
   double AudioSeconds = 0;              // of the tracks made

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 #include <unistd.h>
 
 TMakeMP3::TMakeMP3(TWaveStreamManager *waveStreamManager, TEngineNotify *receiver)
@@ -172,6 +174,7 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
 
   TSheetRun run;
   run.UpdateLock = std::move(updateLock);
+  run.OutDir = outDir.Path;
   if (outDir.Created)
     run.MadeDir = outDir.Path;
   run.Node = CurrentFileNode;
@@ -238,8 +241,12 @@ void TMakeMP3::EndFirstSheet() {
   run.Copy->wait();
   // A sheet that placed nothing (broken off, or every track failed) leaves no empty folder of
   // its own making, which would push the next run to a numbered one. rmdir takes only an empty
-  // folder, so a file that another run put there meanwhile keeps it.
-  if (!run.MadeDir.isEmpty())
+  // folder, so a file that another run put there meanwhile keeps it; a sheet of this batch still
+  // in work that writes there (output folders without numbers) keeps it too.
+  const bool shared =
+      std::any_of(std::next(running_.begin()), running_.end(),
+                  [&](const TSheetRun &other) { return other.OutDir == run.MadeDir; });
+  if (!run.MadeDir.isEmpty() && !shared)
     ::rmdir(QFile::encodeName(run.MadeDir).constData());
   const QDateTime end = QDateTime::currentDateTime();
   AddLogOn(

@@ -75,7 +75,9 @@ private:
   struct TSheetRun {
     // Update mode: the output folder's lock, let go only after everything below has ended.
     std::shared_ptr<void> UpdateLock;
-    // The output folder when this run made it: removed at the sheet's end if still empty.
+    QString OutDir;
+    // The output folder when this run made it: removed at the sheet's end if still empty and no
+    // other sheet in work writes into it.
     QString MadeDir;
     TLogHandle Node = nullptr;
     QDateTime StartTime;

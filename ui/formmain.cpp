@@ -456,8 +456,9 @@ void TFormMain::HandleDrop(const QStringList &paths) {
       notTaken << QDir::toNativeSeparators(dropped);
   }
   const QString notTakenText =
-      notTaken.isEmpty() ? QString()
-                         : formtext::DropNotTaken.arg(notTaken.join(formtext::DropNotTakenSeparator));
+      notTaken.isEmpty()
+          ? QString()
+          : formtext::DropNotTaken.arg(notTaken.join(formtext::DropNotTakenSeparator));
   // A drop that gives nothing to list leaves the list, its log and the home as they were.
   if (entries.isEmpty()) {
     if (!notTakenText.isEmpty())

@@ -12,8 +12,8 @@
 // The pictures of a converted cue sheet by its gravest outcome, after the state images.
 enum TOutcomeImage : int {
   OutcomeImageTracksFailed = LogImageCueFileMissing + 1, // converted, some tracks not made
-  OutcomeImageBroken = 12,       // broken off by the user
-  OutcomeImageCrcMismatch = 13,  // converted, but the audio does not match the rip log's CRC
+  OutcomeImageBroken = 12,                               // broken off by the user
+  OutcomeImageCrcMismatch = 13, // converted, but the audio does not match the rip log's CRC
 };
 // Every picture: the state images, the outcome pictures, and the broken-off track's after them.
 constexpr int StateImageCount = LogImageTrackBroken + 1;

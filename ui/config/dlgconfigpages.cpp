@@ -276,8 +276,8 @@ void TDlgConfig::BuildLamePage() {
   // A day at the most: an encoder that takes neither input nor gives output for longer is stuck.
   FLameStallTime = NewUpDown(QStringLiteral("FLameStallTime"), QStringLiteral("edtLameStallTime"),
                              0, 86400, tbsOtherOption);
-  auto *stallLabel = NewLabel(QStringLiteral("lblLameStallTime"), cfgtxt::FLameStallTime,
-                              tbsOtherOption);
+  auto *stallLabel =
+      NewLabel(QStringLiteral("lblLameStallTime"), cfgtxt::FLameStallTime, tbsOtherOption);
   stallLabel->setBuddy(FLameStallTime);
   stallLabel->setWordWrap(true);
   auto *other = PageLayout(tbsOtherOption);
@@ -345,8 +345,8 @@ void TDlgConfig::BuildOutputPage() {
   FOutputFileName = file.Edit;
   FAddSuffixOnExistFile = NewCheckBox(QStringLiteral("FAddSuffixOnExistFile"),
                                       cfgtxt::FAddSuffixOnExistFile, tbsOutputFile);
-  FWriteMP3CueSheet = NewCheckBox(QStringLiteral("FWriteMP3CueSheet"), cfgtxt::FWriteMP3CueSheet,
-                                  tbsOutputFile);
+  FWriteMP3CueSheet =
+      NewCheckBox(QStringLiteral("FWriteMP3CueSheet"), cfgtxt::FWriteMP3CueSheet, tbsOutputFile);
   auto *charMap = new QGroupBox(cfgtxt::gbxCharMap, tbsOutputFile);
   charMap->setObjectName(QStringLiteral("gbxCharMap"));
   auto *charGrid = new QGridLayout(charMap);
