@@ -175,8 +175,7 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   TSheetRun run;
   run.UpdateLock = std::move(updateLock);
   run.OutDir = outDir.Path;
-  if (outDir.Created)
-    run.MadeDir = outDir.Path;
+  run.MadeDir = outDir.Created;
   run.Node = CurrentFileNode;
   run.StartTime = StartTime;
   run.Sheet = std::move(sheetObject);
@@ -245,9 +244,9 @@ void TMakeMP3::EndFirstSheet() {
   // in work that writes there (output folders without numbers) keeps it too.
   const bool shared =
       std::any_of(std::next(running_.begin()), running_.end(),
-                  [&](const TSheetRun &other) { return other.OutDir == run.MadeDir; });
-  if (!run.MadeDir.isEmpty() && !shared)
-    ::rmdir(QFile::encodeName(run.MadeDir).constData());
+                  [&](const TSheetRun &other) { return other.OutDir == run.OutDir; });
+  if (run.MadeDir && !shared)
+    ::rmdir(QFile::encodeName(run.OutDir).constData());
   const QDateTime end = QDateTime::currentDateTime();
   AddLogOn(
       run.EndLane, run.Node, 0, 0,

@@ -76,9 +76,9 @@ private:
     // Update mode: the output folder's lock, let go only after everything below has ended.
     std::shared_ptr<void> UpdateLock;
     QString OutDir;
-    // The output folder when this run made it: removed at the sheet's end if still empty and no
-    // other sheet in work writes into it.
-    QString MadeDir;
+    // This run made OutDir: removed at the sheet's end if still empty and no other sheet in work
+    // writes into it.
+    bool MadeDir = false;
     TLogHandle Node = nullptr;
     QDateTime StartTime;
     std::unique_ptr<TCueSheet> Sheet;

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <functional>
 #include <optional>
 
 const QString Mp3CueSheetMark = QStringLiteral("REM COMMENT \"quarrow\"");
@@ -25,13 +24,12 @@ QString Quoted(const QString &value) {
   return u'"' + text + u'"';
 }
 
-// "KEYWORD "value"" for each keyword the values hold, in the order given.
-void AddValues(QStringList &lines, const QString &indent, const QStringList &keywords,
-               const std::function<QString(const QString &)> &value,
-               const std::function<bool(const QString &)> &has, const QString &prefix = {}) {
+// "KEYWORD "value"" for each of keywords that values holds, in the order given.
+void AddValues(QStringList &lines, const QString &prefix, const QStringList &keywords,
+               const TCueValues &values) {
   for (const QString &keyword : keywords)
-    if (has(keyword))
-      lines << indent + prefix + keyword + u' ' + Quoted(value(keyword));
+    if (values.Has(keyword))
+      lines << prefix + keyword + u' ' + Quoted(values.Get(keyword));
 }
 
 // Whether the file under path is a sheet this program wrote: a regular file, not a link, that
@@ -55,20 +53,16 @@ QString Mp3CueSheetFileName(const TCueSheet &sheet) {
 
 QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles) {
   QStringList lines{Mp3CueSheetMark};
-  const auto album = [&](const QString &k) { return sheet.GetAlbumValue(k); };
-  const auto albumHas = [&](const QString &k) { return sheet.HasAlbumValue(k); };
-  AddValues(lines, {}, {QStringLiteral("GENRE"), QStringLiteral("DATE")}, album, albumHas,
-            QStringLiteral("REM "));
-  AddValues(lines, {}, {QStringLiteral("PERFORMER"), QStringLiteral("TITLE")}, album, albumHas);
+  AddValues(lines, QStringLiteral("REM "), {QStringLiteral("GENRE"), QStringLiteral("DATE")},
+            sheet.AlbumValues);
+  AddValues(lines, {}, {QStringLiteral("PERFORMER"), QStringLiteral("TITLE")}, sheet.AlbumValues);
   for (int i = 0; i < sheet.Count() && i < trackFiles.size(); ++i) {
     const TCueTrack &track = sheet.Items(i);
     lines << QStringLiteral("FILE ") + Quoted(trackFiles.at(i)) + QStringLiteral(" MP3");
     lines << str::Format(QStringLiteral("  TRACK %02d AUDIO"), {track.TrackNo});
-    AddValues(
-        lines, QStringLiteral("    "),
-        {QStringLiteral("TITLE"), QStringLiteral("PERFORMER"), QStringLiteral("SONGWRITER")},
-        [&](const QString &k) { return track.GetValue(k); },
-        [&](const QString &k) { return track.HasValue(k); });
+    AddValues(lines, QStringLiteral("    "),
+              {QStringLiteral("TITLE"), QStringLiteral("PERFORMER"), QStringLiteral("SONGWRITER")},
+              track.Values);
     lines << QStringLiteral("    INDEX 01 00:00:00");
   }
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
