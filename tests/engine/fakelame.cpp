@@ -15,6 +15,7 @@
 //   --hold=DIR      comes before one of the above: the k-th stand-in started with it creates
 //                   DIR/started-k and waits until DIR/go-k exists, so that a test decides when
 //                   each encoder may go on, however fast or slow the machine is
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,10 @@ void HoldUntilGo(const std::string &dir) {
     if (fd >= 0) {
       close(fd);
       break;
+    }
+    if (errno != EEXIST) {
+      // No folder to hold in: fail as an encoder that cannot start would.
+      std::exit(4);
     }
   }
   const std::string go = dir + "/go-" + std::to_string(k);
