@@ -148,8 +148,9 @@ void TCliRun::RequestBreak() {
     batch_.RequestAbort();
     return;
   }
-  receiver_.PrintInfo(str::_msg_CliBreaking);
+  // Said once the break has reached every track in work, so what follows the line is its effect.
   breakRequested_ = batch_.RequestBreak();
+  receiver_.PrintInfo(str::_msg_CliBreaking);
 }
 
 void TCliRun::RequestEnd(const QString &signalName) {

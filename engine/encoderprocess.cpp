@@ -147,6 +147,9 @@ void TEncoderProcess::DrainOutput(int &fd, bool keep) {
 void TEncoderProcess::Reap() {
   if (!reaped_ && TryReapProcess(process_, end_)) {
     reaped_ = true;
+    // The break and the encoder's end can wake the same poll; the break is what was asked first
+    // whenever it is already there when the end is seen.
+    brokenBeforeEnd_ = cancel_.IsBroken();
   }
 }
 
@@ -341,6 +344,7 @@ TEncoderEnd TEncoderProcess::Finish() {
   inputLeft_ = inputProbe_ >= 0 && ioctl(inputProbe_, FIONREAD, &unread) == 0 && unread > 0;
   CloseHandle(inputProbe_);
   result.Reaped = true;
+  result.Broken = result.Broken || brokenBeforeEnd_;
   result.Stalled = stalled_;
   result.Exit = end_;
   return result;

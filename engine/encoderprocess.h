@@ -84,6 +84,7 @@ private:
   int output_ = -1;
   int error_ = -1;
   bool reaped_ = false;
+  bool brokenBeforeEnd_ = false; // a break had come when the end was seen
   bool inputLeft_ = false;
   const int stallMs_;
   bool stalled_ = false;

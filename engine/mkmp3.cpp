@@ -35,7 +35,11 @@ TMakeMP3::~TMakeMP3() {
 }
 
 void TMakeMP3::RequestBreak() {
+  // Every sheet in work is told before this returns: a track that ends after the request was
+  // made ends broken off, however long this thread takes to wake. A sheet started later sees
+  // the interruption when it is added.
   requestInterruption();
+  BreakSheets();
   BreakEvent.Set();
 }
 
