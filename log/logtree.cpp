@@ -160,6 +160,13 @@ void TLogTree::AddOutcome(TLogNode *fileNode, int outcome) {
   Changed(fileNode);
 }
 
+void TLogTree::SetProblem(TLogNode *fileNode, const QString &problem) {
+  if (!IsEntry(fileNode) || fileNode->problem_ == problem)
+    return;
+  fileNode->problem_ = problem;
+  Changed(fileNode);
+}
+
 void TLogTree::SetExpanded(TLogNode *node, bool expanded) {
   if (node == nullptr || node == &root_ || node->expanded_ == expanded)
     return;

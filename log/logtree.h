@@ -53,6 +53,9 @@ public:
   // What a converted entry came to (TSheetOutcome flags of the engine; 0: all good). Only the
   // window's picture shows it: the state image and the saved log keep their own values.
   int Outcome() const { return outcome_; }
+  // For an entry: what reading it when it was listed found wrong (empty: nothing). Only the
+  // window shows it, as a picture and the row's hint.
+  const QString &Problem() const { return problem_; }
 
   // The parent, or null for a cue-sheet entry.
   TLogNode *Parent() const;
@@ -74,6 +77,7 @@ private:
   int stateIndex_;
   int index_ = 0;
   int outcome_ = 0;
+  QString problem_;
   bool expanded_ = false;
   std::vector<std::unique_ptr<TLogNode>> children_;
 };
@@ -135,6 +139,9 @@ public:
   void SetStateIndex(TLogNode *node, int stateIndex);
   // Adds findings to an entry's outcome (flags, kept until the log is cleared).
   void AddOutcome(TLogNode *fileNode, int outcome);
+  // What reading the entry found wrong when it was listed (empty: nothing); kept until the entry
+  // goes.
+  void SetProblem(TLogNode *fileNode, const QString &problem);
   // The view reports the user's expanding and collapsing here.
   void SetExpanded(TLogNode *node, bool expanded);
 

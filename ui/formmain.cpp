@@ -4,6 +4,7 @@
 
 #include "engine/cuelist.h"
 #include "frontend/cuesource.h"
+#include "frontend/listingcheck.h"
 #include "log/logfile.h"
 #include "macros/catalogue.h"
 #include "messages/error.h"
@@ -99,6 +100,12 @@ TFormMain::TFormMain(TSystemActions &system, QWidget *parent)
   manager_ = std::make_unique<TWaveStreamManager>();
   receiver_ = std::make_unique<TFormMainReceiver>(*this);
   batch_ = std::make_unique<TBatchRun>(*manager_, *receiver_);
+  listingCheck_ = std::make_unique<TListingCheck>(*manager_);
+  listingCheck_->OnChecked = [this](const QString &entry, const QString &problem) {
+    for (int i = 0; i < Tree.Count(); ++i)
+      if (Tree.Item(i)->Text() == entry)
+        Tree.SetProblem(Tree.Item(i), problem);
+  };
   ChooseFolder = [this](const QString &caption, const QString &startDir) {
     return QFileDialog::getExistingDirectory(this, caption, startDir);
   };
@@ -332,6 +339,7 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
       SetHomeDir(listing.HomeDir);
       for (const QString &entry : listing.Entries)
         AddCueEntry(entry);
+      CheckListedSheets();
     }
   } else if (!options.Paths.isEmpty()) {
     HandleDrop(options.Paths);
@@ -407,8 +415,18 @@ void TFormMain::AddDirectory(const QString &home, const QString &relativeDir) {
 }
 
 void TFormMain::EmptyList() {
+  listingCheck_->Clear();
   Tree.Clear();
   lblRunSummary->clear();
+}
+
+void TFormMain::CheckListedSheets() {
+  listingCheck_->Clear();
+  const QString home = ledHomeDir->text();
+  if (home.isEmpty())
+    return;
+  for (int i = 0; i < Tree.Count(); ++i)
+    listingCheck_->Check(Tree.Item(i)->Text(), QDir(home).filePath(Tree.Item(i)->Text()));
 }
 
 void TFormMain::HandleDrop(const QStringList &paths) {
@@ -472,6 +490,7 @@ void TFormMain::HandleDrop(const QStringList &paths) {
     AddCueEntry(entry);
   if (Tree.Count() > 0)
     SetHomeDir(home);
+  CheckListedSheets();
   if (notTakenText.isEmpty())
     statusBar()->clearMessage();
   else
@@ -580,6 +599,7 @@ void TFormMain::actSelectDirExecute() {
     SetHomeDir(listing.HomeDir);
     for (const QString &entry : listing.Entries)
       AddCueEntry(entry);
+    CheckListedSheets();
   }
   UpdateActions();
 }

@@ -21,6 +21,7 @@ class QTreeView;
 class TActionButton;
 class TDropPanel;
 class TFormMainReceiver;
+class TListingCheck;
 class TLogTreeModel;
 class TSystemActions;
 class TWaveStreamManager;
@@ -83,6 +84,8 @@ public:
 
   TWaveStreamManager &WaveStreamManager() { return *manager_; }
   TFormMainReceiver &Receiver() { return *receiver_; }
+  // Reads every listed cue sheet off this thread and flags those a run would fail on.
+  TListingCheck &ListingCheck() { return *listingCheck_; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -96,6 +99,8 @@ private:
   void ShowMenuBySetting();
   void ListSortedEntries(const QString &home, QStringList entries);
   void EmptyList();
+  // Has every entry of the list read again, its problem shown when it has one.
+  void CheckListedSheets();
 
   void actExecuteExecute();
   void actBreakExecute();
@@ -109,6 +114,7 @@ private:
   std::unique_ptr<TWaveStreamManager> manager_;
   std::unique_ptr<TFormMainReceiver> receiver_;
   std::unique_ptr<TBatchRun> batch_;
+  std::unique_ptr<TListingCheck> listingCheck_; // reads through manager_: goes before it
   TLogTreeModel *model_ = nullptr;
   bool closing_ = false;
   bool quitting_ = false; // QuitBySignal asked to close once the run has ended

@@ -60,6 +60,11 @@ QVariant TLogTreeModel::data(const QModelIndex &index, int role) const {
       return images_.at(image);
     return {};
   }
+  case Qt::ToolTipRole:
+    // A listed entry's problem; a node without one has no hint.
+    if (!node->Problem().isEmpty())
+      return node->Problem();
+    return {};
   default:
     return {};
   }

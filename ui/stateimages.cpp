@@ -159,6 +159,20 @@ void Missing(QPainter &p) {
   p.drawText(QRectF(3, 1.5, 10, 13), Qt::AlignCenter, QStringLiteral("?"));
 }
 
+// A small warning sign in the lower right corner, over whatever is drawn below it.
+void WarningBadge(QPainter &p) {
+  p.setPen(Pen(Qt::white, 1.6));
+  p.setBrush(kOrange);
+  const QPolygonF sign({{11.75, 7.2}, {15.6, 15}, {7.9, 15}});
+  p.drawPolygon(sign);
+  p.setPen(Pen(kOrange.darker(150), 0.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(sign);
+  p.setPen(Pen(Qt::white, 1.3));
+  p.drawLine(QPointF(11.75, 9.6), QPointF(11.75, 12));
+  p.drawPoint(QPointF(11.75, 13.6));
+}
+
 QIcon Paint(const TPaint &paint) {
   QIcon icon;
   for (int size : {16, 32}) {
@@ -206,10 +220,22 @@ QVector<QIcon> MakeStateImages() {
   images[OutcomeImageTracksFailed] = Paint(ConvertedWithFailures);
   images[OutcomeImageBroken] = Paint(BrokenOff);
   images[OutcomeImageCrcMismatch] = Paint(CrcMismatch);
+  images[ListImageCheckedProblem] = Paint([](QPainter &p) {
+    CheckBox(p, true);
+    WarningBadge(p);
+  });
+  images[ListImageUncheckedProblem] = Paint([](QPainter &p) {
+    CheckBox(p, false);
+    WarningBadge(p);
+  });
   return images;
 }
 
 int DisplayedImage(const TLogNode &node) {
+  if (!node.Problem().isEmpty() && node.StateIndex() == LogImageChecked)
+    return ListImageCheckedProblem;
+  if (!node.Problem().isEmpty() && node.StateIndex() == LogImageUnchecked)
+    return ListImageUncheckedProblem;
   if (node.StateIndex() != LogImageConverted)
     return node.StateIndex();
   switch (GravestOutcome(node.Outcome())) {

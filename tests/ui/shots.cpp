@@ -6,12 +6,13 @@
 // four albums that end differently, side by side in the list; and the LAME chooser, Qt's own file
 // dialog, in Japanese.
 #include "examplework.h"
+#include "frontend/listingcheck.h"
 #include "plugins/wavestreammanager.h"
 #include "settings/settings.h"
+#include "ui/config/prompts.h"
 #include "ui/dlgcueinfo.h"
 #include "ui/dlgplugin.h"
 #include "ui/formmain.h"
-#include "ui/config/prompts.h"
 #include "ui/formreceiver.h"
 #include "ui/qttranslation.h"
 #include "ui/stateimages.h"
@@ -20,14 +21,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
-#include <QFileDialog>
-#include <QScreen>
 #include <QFile>
+#include <QFileDialog>
+#include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <cstdio>
@@ -215,6 +217,38 @@ int main(int argc, char *argv[]) {
   outcomes.FFileList->clearSelection();
   Settle(300);
   ok = Save(&outcomes, QDir(out).filePath(QStringLiteral("outcomes.png"))) && ok && broke;
+
+  // A shelf as it is listed, before any run: the album whose image is gone is flagged, its hint
+  // open. The hint is a window of its own, so the screen is grabbed around both.
+  QTemporaryDir listed;
+  CopyExampleAlbum(listed, QStringLiteral("1 揃った"));
+  CopyExampleAlbum(listed, QStringLiteral("2 音声なし"));
+  CopyExampleAlbum(listed, QStringLiteral("3 揃った"));
+  QFile::remove(listed.filePath(QStringLiteral("rips/2 音声なし/album.wav")));
+  TFormMain flagged(system);
+  OpenOnWork(flagged, listed);
+  flagged.UpdateActions();
+  flagged.resize(760, 360);
+  flagged.move(20, 20);
+  flagged.show();
+  while (!flagged.ListingCheck().Idle())
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  Settle(300);
+  const QRect row = flagged.FFileList->visualRect(flagged.FFileList->model()->index(1, 0));
+  const QPoint at = flagged.FFileList->viewport()->mapToGlobal(row.center());
+  QToolTip::showText(at, flagged.FFileList->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+                     flagged.FFileList->viewport());
+  Settle(600);
+  QRect frame = flagged.frameGeometry();
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (top->inherits("QTipLabel") && top->isVisible())
+      frame = frame.united(top->geometry().adjusted(-8, -8, 8, 8));
+  ok = QGuiApplication::primaryScreen()
+           ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+           .save(QDir(out).filePath(QStringLiteral("listing-flagged.png"))) &&
+       ok && !flagged.Tree.Item(1)->Problem().isEmpty();
+  QToolTip::hideText();
+  flagged.close();
 
   // The LAME chooser in /usr/bin: executables listed, Qt's texts in Japanese.
   QFileDialog chooser(&outcomes);

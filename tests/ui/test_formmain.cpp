@@ -2,15 +2,18 @@
 // states and checking entries by click.
 #include "uitest.h"
 
+#include "frontend/listingcheck.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "plugins/wavestreammanager.h"
+#include "testwav.h"
 #include "ui/actionbutton.h"
 #include "ui/commandline.h"
 #include "ui/dlgplugin.h"
 #include "ui/droppanel.h"
 #include "ui/formmain.h"
 #include "ui/programicon.h"
-#include "testwav.h"
+#include "ui/stateimages.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -399,6 +402,42 @@ TEST_F(FormMainTest, ADroppedImageIsListedAsTheCueFileBesideItThatNamesIt) {
   ASSERT_TRUE(QFile::remove(album + "/a.cue"));
   form_->HandleDrop({album + "/image.flac"});
   EXPECT_EQ(Entries(*form_), QStringList({"Album/image.flac"}));
+}
+
+// A listed sheet that a run would fail on is flagged as soon as it is read, off the window's
+// thread: its check box carries a warning and its row's hint says why; a good one shows none.
+TEST_F(FormMainTest, ListedSheetsARunWouldFailOnAreFlagged) {
+  form_->WaveStreamManager().LoadPlugins(QStringLiteral(QUARROW_PLUGIN_DIR));
+  ASSERT_TRUE(testsupport::WriteTestWav(Path("Shelf/Good/a.wav"), 44100));
+  const QByteArray track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  ASSERT_TRUE(
+      testsupport::WriteFileBytes(Path("Shelf/Good/a.cue"), "FILE \"a.wav\" WAVE\n" + track));
+  ASSERT_TRUE(
+      testsupport::WriteFileBytes(Path("Shelf/Gone/b.cue"), "FILE \"b.wav\" WAVE\n" + track));
+  form_->HandleDrop({Path("Shelf/Good"), Path("Shelf/Gone")});
+  ASSERT_EQ(Entries(*form_), QStringList({"Gone/b.cue", "Good/a.cue"}));
+  for (int waited = 0; waited < 600 && !form_->ListingCheck().Idle(); ++waited)
+    QTest::qWait(100);
+  ASSERT_TRUE(form_->ListingCheck().Idle());
+  QCoreApplication::processEvents();
+
+  const QAbstractItemModel &model = *form_->FFileList->model();
+  const QString problem =
+      str::_err_CueFileInvalidHeaderInfo + u'\n' + str::Format(str::_err_s_NoCUEFile, {"b.wav"});
+  EXPECT_EQ(model.index(0, 0).data(Qt::ToolTipRole).toString(), problem);
+  EXPECT_EQ(DisplayedImage(*form_->Tree.Item(0)), ListImageCheckedProblem);
+  EXPECT_FALSE(model.index(1, 0).data(Qt::ToolTipRole).isValid());
+  EXPECT_EQ(DisplayedImage(*form_->Tree.Item(1)), LogImageChecked);
+  // Unchecked, it keeps its flag.
+  form_->Tree.SetStateIndex(form_->Tree.Item(0), LogImageUnchecked);
+  EXPECT_EQ(DisplayedImage(*form_->Tree.Item(0)), ListImageUncheckedProblem);
+  // Mended and listed again, it is read again.
+  ASSERT_TRUE(QFile::copy(Path("Shelf/Good/a.wav"), Path("Shelf/Gone/b.wav")));
+  form_->HandleDrop({Path("Shelf/Gone")});
+  for (int waited = 0; waited < 600 && !form_->ListingCheck().Idle(); ++waited)
+    QTest::qWait(100);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(form_->Tree.Item(0)->Problem().isEmpty());
 }
 
 TEST_F(FormMainTest, DroppingOnThePanelTakesLocalUrls) {
