@@ -227,6 +227,18 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       if (options.ReplayGain < 0) {
         options.ReplayGain = mode;
       }
+    } else if (name == QLatin1String("--htoa")) {
+      if (!takeValue()) {
+        return false;
+      }
+      const int mode = ChoiceIndex(value, {"join", "file", "omit"});
+      if (mode < 0) {
+        error = str::Format(str::_msg_s_CliBadHtoa, {value});
+        return false;
+      }
+      if (options.HiddenTrack < 0) {
+        options.HiddenTrack = mode;
+      }
     } else {
       error = str::Format(str::_msg_s_CliUnknownOption, {arg});
       return false;

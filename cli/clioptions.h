@@ -26,6 +26,7 @@ struct TCliOptions {
   int CopyCover = -1;  // --copy-cover on|off: CopyCoverArt
   int Mp3Cue = -1;     // --mp3-cue on|off: WriteMP3CueSheet
   int ReplayGain = -1; // --replaygain off|track|album: ReplayGain 0, 1, 2
+  int HiddenTrack = -1; // --htoa join|file|omit: HiddenTrackOne 0, 1, 2
   bool Help = false;
   bool DryRun = false;                             // --dry-run
   TCliVerbosity Verbosity = TCliVerbosity::Normal; // --quiet, --verbose
@@ -35,6 +36,6 @@ struct TCliOptions {
 // main window. False with error set to the message for an unknown option, a missing value, a
 // bad store letter, a code page no converter knows, a --jobs value that is not a whole number
 // from 0 to 99, a --stall-time value that is not a whole number of seconds from 0 to 86400, a
-// --track-check value other than on or off, or a cover or ReplayGain value
-// outside its choices.
+// --track-check value other than on or off, or a cover, ReplayGain or --htoa value outside its
+// choices.
 bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &error);

@@ -78,6 +78,9 @@ bool TCliRun::LoadSettings() {
   if (options_.ReplayGain >= 0) {
     settings.ReplayGain = options_.ReplayGain;
   }
+  if (options_.HiddenTrack >= 0) {
+    settings.HiddenTrackOne = options_.HiddenTrack;
+  }
   return true;
 }
 

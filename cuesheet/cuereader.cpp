@@ -5,6 +5,7 @@
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/cuetext.h"
 #include "cuesheet/cuetime.h"
+#include "cuesheet/hiddentrack.h"
 #include "cuesheet/splitcueline.h"
 #include "macros/catalogue.h"
 #include "macros/quoting.h"
@@ -104,6 +105,10 @@ private:
   void PlacePositions(std::uint32_t rate);
   // The line that says what the wide dialect read beyond the narrow one, when it did.
   void ReportWideDialect();
+  // A new track with the system's and the priority macros, not yet in the sheet.
+  static std::unique_ptr<TCueTrack> NewTrack();
+  // The audio before track 1's INDEX 01 as mode wants it, once the audio's lengths are known.
+  void PlaceHiddenTrack(THiddenTrackOne mode);
 
   // The value of a command whose value is token valueAt of line text: that token, or in the wide
   // dialect, for a text written without quotes, the rest of the line (REM GENRE Heavy Metal).
@@ -211,8 +216,10 @@ void TCueReader::Read() {
                                true);
   CheckFilesHaveTracks();
   ReportWideDialect();
-  if (sheet_.ReadAudio)
+  if (sheet_.ReadAudio) {
     ReadAudioLength();
+    PlaceHiddenTrack(HiddenTrackOneSetting(*sheet_.Config));
+  }
 }
 
 int TCueReader::ReadAlbum() {
@@ -270,14 +277,46 @@ int TCueReader::ReadAlbum() {
   return -1;
 }
 
-int TCueReader::ReadTrack(int n, int trackLine) {
-  auto owned = std::make_unique<TCueTrack>();
-  TCueTrack &track = *owned;
-  sheet_.tracks_.push_back(std::move(owned));
+std::unique_ptr<TCueTrack> TCueReader::NewTrack() {
+  auto track = std::make_unique<TCueTrack>();
   for (const TSystemMacro &m : ListSystemMacros(mlTrack))
-    track.Macros.AddSystem(m.Name, m.Type);
+    track->Macros.AddSystem(m.Name, m.Type);
   for (const auto &[name, info] : ListPriorityMacros())
-    track.Macros.AddPriority(name, info.Type, info.TrackMacro, info.AlbumMacro);
+    track->Macros.AddPriority(name, info.Type, info.TrackMacro, info.AlbumMacro);
+  return track;
+}
+
+void TCueReader::PlaceHiddenTrack(THiddenTrackOne mode) {
+  TCueTrack &first = sheet_.Items(0);
+  if (mode == htoJoin || first.Index01 == 0)
+    return;
+  const QString length = CueTimeText(first.Index01, sheet_.Format.samplesPerSec);
+  if (LeadingAudioIsSilent(sheet_, first.Index01)) {
+    sheet_.Report(0, cmkError, str::Format(str::_log_s_HiddenTrackSilent, {length}));
+    return;
+  }
+  if (mode == htoLeaveOut) {
+    sheet_.HiddenTrackLeftOut = true;
+    sheet_.Report(0, cmkError, str::Format(str::_log_s_HiddenTrackLeftOut, {length}));
+    return;
+  }
+  // A track before track 1, numbered 00, from the file's first frame to the frame before track
+  // 1's INDEX 01; it has no values of its own, only the album's.
+  std::unique_ptr<TCueTrack> hidden = NewTrack();
+  hidden->Macros.SetNumber(QStringLiteral("TrackNo"), 0, true);
+  hidden->TrackNo = 0;
+  hidden->FileIndex = hidden->Index00File = first.FileIndex;
+  hidden->HasIndex01 = true;
+  hidden->LastSample = first.Index01 - 1;
+  sheet_.tracks_.insert(sheet_.tracks_.begin(), std::move(hidden));
+  for (int k = 0; k < sheet_.Count(); ++k)
+    sheet_.Items(k).Position = k + 1;
+  sheet_.Report(0, cmkError, str::Format(str::_log_s_HiddenTrackOwn, {length}));
+}
+
+int TCueReader::ReadTrack(int n, int trackLine) {
+  sheet_.tracks_.push_back(NewTrack());
+  TCueTrack &track = *sheet_.tracks_.back();
   track.Position = n;
   track.FileIndex = track.Index00File = static_cast<int>(sheet_.AudioFiles.size()) - 1;
 

@@ -136,6 +136,9 @@ public:
   // false: only the sheet's text is read, the audio is not opened (the tracks have no lengths);
   // for checking a sheet whose audio no plug-in reads, such as one that names MP3 files.
   bool ReadAudio = true;
+  // The audio before the first track's INDEX 01 belongs to no track (THiddenTrackOne's leave
+  // out): track 1 starts at its INDEX 01, and those frames count only in the image's CRC.
+  bool HiddenTrackLeftOut = false;
 
 private:
   friend class TCueReader;

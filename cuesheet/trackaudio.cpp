@@ -21,9 +21,13 @@ TTrackAudio TrackAudio(const TCueSheet &sheet, int index) {
                ? sheet.AudioFileName
                : sheet.AudioFiles.at(static_cast<std::size_t>(t.FileIndex)).FileName;
   };
-  // The first track carries the audio before its INDEX 01.
-  const std::uint32_t first = index == 0 ? 0 : track.Index01;
-  TTrackAudio audio{TAudioSegment{fileOf(track), first, track.LastSample - first + 1}};
+  // The first track carries the audio before its INDEX 01, or only reads it for the CRC.
+  TTrackAudio audio;
+  const bool carriesLead = index == 0 && !sheet.HiddenTrackLeftOut;
+  if (index == 0 && sheet.HiddenTrackLeftOut && track.Index01 > 0)
+    audio.push_back(TAudioSegment{fileOf(track), 0, track.Index01, true});
+  const std::uint32_t first = carriesLead ? 0 : track.Index01;
+  audio.push_back(TAudioSegment{fileOf(track), first, track.LastSample - first + 1});
   if (index + 1 < sheet.Count()) {
     // The audio before the next track's INDEX 01 at the start of its own file is this track's
     // gap, as it would be in one image.
@@ -38,7 +42,9 @@ TTrackAudio TrackAudio(const TCueSheet &sheet, int index) {
 std::uint64_t TrackFrameCount(const TTrackAudio &audio) {
   std::uint64_t frames = 0;
   for (const TAudioSegment &segment : audio) {
-    frames += segment.FrameCount;
+    if (!segment.CrcOnly) {
+      frames += segment.FrameCount;
+    }
   }
   return frames;
 }

@@ -58,6 +58,11 @@ QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles) {
   AddValues(lines, {}, {QStringLiteral("PERFORMER"), QStringLiteral("TITLE")}, sheet.AlbumValues);
   for (int i = 0; i < sheet.Count() && i < trackFiles.size(); ++i) {
     const TCueTrack &track = sheet.Items(i);
+    if (track.TrackNo == 0) {
+      // A hidden first track's own file: a sheet has no track 00, and a file that holds no
+      // track's INDEX 01 is not one a reader takes.
+      continue;
+    }
     lines << QStringLiteral("FILE ") + Quoted(trackFiles.at(i)) + QStringLiteral(" MP3");
     lines << str::Format(QStringLiteral("  TRACK %02d AUDIO"), {track.TrackNo});
     AddValues(lines, QStringLiteral("    "),

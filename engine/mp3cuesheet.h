@@ -16,7 +16,8 @@ extern const QString Mp3CueSheetMark;
 QString Mp3CueSheetFileName(const TCueSheet &sheet);
 // The text of the sheet: the album's performer, title, genre and date, then one FILE line per
 // track (trackFiles: each track's file name relative to the output folder, in track order) with
-// the track's number as written, its title, performer and songwriter, and INDEX 01 00:00:00.
+// the track's number as written, its title, performer and songwriter, and INDEX 01 00:00:00. A
+// hidden first track's file (numbered 00) is not named: no track of a sheet is numbered 00.
 // A double quote inside a value becomes a single one, as the format has no escape for it.
 QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles);
 // Writes the sheet into outputDir, never over a file of that name that does not start with the

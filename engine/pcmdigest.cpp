@@ -30,6 +30,7 @@ void TPcmDigestSink::End() {
 }
 
 bool ReadTrackPcm(TTrackInput &input, TTrackPcmSink &sink, TCrc32Base *crc) {
+  input.ReadCrcOnlyPieces(crc);
   const std::vector<TFeedPiece> pieces = input.FeedPieces();
   if (pieces.empty()) {
     return false;

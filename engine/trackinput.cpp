@@ -37,9 +37,24 @@ TTrackInput::TTrackInput(TWaveStreamManager &manager, const TTrackAudio &audio) 
 
 TTrackInput::~TTrackInput() = default;
 
+void TTrackInput::ReadCrcOnlyPieces(TCrc32Base *crc) {
+  if (crc == nullptr) {
+    return;
+  }
+  for (TPiece &piece : pieces_) {
+    if (piece.Segment.CrcOnly) {
+      // A short read leaves the rest to ReadRest, which counts what is missing.
+      ReadThrough(*piece.Stream, piece.Segment.FirstFrame + piece.Segment.FrameCount, crc);
+    }
+  }
+}
+
 std::vector<TFeedPiece> TTrackInput::FeedPieces() const {
   std::vector<TFeedPiece> feed;
   for (const TPiece &piece : pieces_) {
+    if (piece.Segment.CrcOnly) {
+      continue;
+    }
     feed.push_back({piece.Stream.get(), static_cast<int>(piece.Segment.FirstFrame),
                     static_cast<int>(piece.Segment.FrameCount)});
   }

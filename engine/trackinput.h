@@ -24,7 +24,10 @@ public:
   TTrackInput(TWaveStreamManager &manager, const TTrackAudio &audio);
   ~TTrackInput();
 
-  // The pieces as the feeder takes them.
+  // Reads the pieces that are only counted in the CRC (CrcOnly; they come first) through crc,
+  // before the others are read; nothing without a CRC.
+  void ReadCrcOnlyPieces(TCrc32Base *crc);
+  // The pieces as the feeder takes them (CrcOnly pieces not).
   std::vector<TFeedPiece> FeedPieces() const;
 
   // Reads what the feeder left of every piece through crc (may be null) and drops it. The frames

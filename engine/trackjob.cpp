@@ -256,6 +256,7 @@ void TTrackJob::Encode(const QString &commandLine) {
     Fail(str::Format(str::_err_s_LameCmdErr, {commandLine}));
     return;
   }
+  input_->ReadCrcOnlyPieces(crc);
   TEncoderInput output(encoder, *ctx_.Cancel);
   std::vector<TTrackPcmSink *> sinks;
   for (const std::unique_ptr<TTrackPcmSink> &sink : sinks_) {

@@ -39,7 +39,7 @@ namespace {
 TTrackChecksumSpan TocSpan(const TCueSheet &sheet, int index) {
   const TCueTrack &track = sheet.Items(index);
   TTrackChecksumSpan span;
-  span.LeadingFrames = index == 0 ? track.Index01 : 0;
+  span.LeadingFrames = index == 0 && !sheet.HiddenTrackLeftOut ? track.Index01 : 0;
   const std::uint64_t frames = TrackFrameCount(TrackAudio(sheet, index));
   span.FrameCount = frames > span.LeadingFrames ? frames - span.LeadingFrames : 0;
   span.FirstTrack = track.TrackNo == 1;
@@ -53,6 +53,9 @@ std::vector<TRipLogSheetTrack> RipLogSheetTracks(const TCueSheet &sheet) {
   constexpr std::uint64_t kFramesPerSector = 588;
   std::vector<TRipLogSheetTrack> tracks;
   for (int i = 0; i < sheet.Count(); ++i) {
+    if (sheet.Items(i).TrackNo == 0) {
+      continue; // the hidden first track made a track of its own: on no disc's table
+    }
     const std::uint64_t sectors =
         (TocSpan(sheet, i).FrameCount + kFramesPerSector / 2) / kFramesPerSector;
     tracks.push_back({sheet.Items(i).TrackNo,

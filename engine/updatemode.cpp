@@ -49,6 +49,9 @@ TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString 
   TUpdateWanted wanted;
   wanted.SettingsDigest = UpdateSettingsDigest(options, tag ? ID3TagBytes(*tag) : QByteArray());
   for (const TAudioSegment &segment : audio) {
+    if (segment.CrcOnly) {
+      continue; // not in the MP3 file
+    }
     const std::optional<TUpdateSource> source =
         CurrentUpdateSource(segment.FileName, segment.FirstFrame, segment.FrameCount);
     if (!source) {

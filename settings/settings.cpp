@@ -100,6 +100,7 @@ const std::vector<TKey> &Keys() {
        &str::_env_default_FileName},
       {storesection::Output, storekey::AddSuffixOnExistFile, &S::AddSuffixOnExistFile, 1},
       {storesection::Output, storekey::WriteMP3CueSheet, &S::WriteMP3CueSheet, 0},
+      {storesection::Output, storekey::HiddenTrackOne, &S::HiddenTrackOne, 0},
       {storesection::Output, storekey::CharMap, &S::CharMap, 0, &str::_env_default_charmap},
       {storesection::Log, storekey::LogCueSentence, &S::LogCueSentence, 0},
       {storesection::Log, storekey::LogCueMacroDef, &S::LogCueMacroDef, 0},

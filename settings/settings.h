@@ -161,6 +161,9 @@ public:
   bool AddSuffixOnExistFile;
   // After a sheet's tracks, a cue sheet beside the MP3 files that names them.
   bool WriteMP3CueSheet;
+  // The audio before track 1's INDEX 01 (a hidden first track): 0 joined to track 1, 1 a file of
+  // its own numbered 00, 2 left out. Digital silence is always joined.
+  std::int32_t HiddenTrackOne;
   QString CharMap;
   // [Log]
   bool LogCueSentence;

@@ -50,8 +50,15 @@ protected:
     ASSERT_TRUE(testsupport::WriteTestWav(in_ + u'/' + dir + "/a.wav", seconds * 44100));
   }
 
+  // A run with a $TMPDIR of the test's own: what runs of other tests left in the machine's
+  // (a run killed on purpose leaves its folder to the next run's sweep) never shows in its log.
   int Run(const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString tmp = root_.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(tmp);
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), args);
     EXPECT_TRUE(p.waitForFinished(120000));
     if (out) {

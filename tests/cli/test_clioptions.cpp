@@ -138,7 +138,7 @@ TEST(CliOptions, StallTimeTakesWholeSecondsUpToADay) {
 TEST(CliOptions, CoverAndReplayGainChoices) {
   struct Case {
     QStringList args;
-    int cover, size, copy, gain;
+    int cover, size, copy, gain, htoa = -1;
   } cases[] = {
       {{}, -1, -1, -1, -1},
       {{"--cover", "off", "--replaygain", "album"}, 0, -1, -1, 2},
@@ -146,6 +146,9 @@ TEST(CliOptions, CoverAndReplayGainChoices) {
       {{"--replaygain", "off", "--cover-size", "0"}, -1, 0, -1, 0},
       {{"--cover-size=10000", "--copy-cover", "on", "--copy-cover", "off"}, -1, 10000, 1, -1},
       {{"--copy-cover=off"}, -1, -1, 0, -1},
+      {{"--htoa", "join"}, -1, -1, -1, -1, 0},
+      {{"--htoa=File", "--htoa", "join"}, -1, -1, -1, -1, 1},
+      {{"--htoa", "omit"}, -1, -1, -1, -1, 2},
   };
   for (const Case &c : cases) {
     TCliOptions o;
@@ -155,6 +158,7 @@ TEST(CliOptions, CoverAndReplayGainChoices) {
     EXPECT_EQ(o.CoverSize, c.size);
     EXPECT_EQ(o.CopyCover, c.copy);
     EXPECT_EQ(o.ReplayGain, c.gain);
+    EXPECT_EQ(o.HiddenTrack, c.htoa);
   }
   const struct {
     QStringList args;
@@ -167,6 +171,8 @@ TEST(CliOptions, CoverAndReplayGainChoices) {
       {{"--cover-size", "big"}, str::Format(str::_msg_s_CliBadCoverSize, {"big"})},
       {{"--replaygain", "on"}, str::Format(str::_msg_s_CliBadReplayGain, {"on"})},
       {{"--replaygain"}, str::Format(str::_msg_s_CliMissingValue, {"--replaygain"})},
+      {{"--htoa", "own"}, str::Format(str::_msg_s_CliBadHtoa, {"own"})},
+      {{"--htoa"}, str::Format(str::_msg_s_CliMissingValue, {"--htoa"})},
   };
   for (const auto &b : bad) {
     TCliOptions o;
@@ -205,11 +211,11 @@ TEST(CliOptions, RunModes) {
 // example parses.
 TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
   const QString &help = str::_msg_CliHelp;
-  const QStringList longOptions{"--dir",         "--file",  "--store",     "--ini",
-                                "--output-home", "--lame",  "--code-page", "--jobs",
-                                "--dry-run",     "--quiet", "--verbose",   "--help",
-                                "--update",      "--cover",       "--cover-size", "--copy-cover",
-                                "--replaygain",  "--stall-time"};
+  const QStringList longOptions{"--dir",         "--file",       "--store",      "--ini",
+                                "--output-home", "--lame",       "--code-page",  "--jobs",
+                                "--dry-run",     "--quiet",      "--verbose",    "--help",
+                                "--update",      "--cover",      "--cover-size", "--copy-cover",
+                                "--replaygain",  "--stall-time", "--htoa"};
   const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
                                "-q",  "-v",  "-h",  "/?",  "/A"};
   QStringList examples;

@@ -160,7 +160,7 @@ protected:
 
   // Converts every layout (or only shows what it would do); the CLI's output. expectedExit: what
   // the CLI must end with.
-  QString Convert(int expectedExit = 0, bool dryRun = false) {
+  QString Convert(int expectedExit = 0, bool dryRun = false, const QStringList &extra = {}) {
     const QString ini = dir_.filePath(QStringLiteral("run.ini"));
     EXPECT_TRUE(testsupport::WriteFileBytes(ini, "[System]\r\nCheckCRC=1\r\n"));
     QDir().mkpath(dir_.filePath(QStringLiteral("out")));
@@ -171,6 +171,7 @@ protected:
         "--lame",        QStandardPaths::findExecutable(QStringLiteral("lame"))};
     if (dryRun)
       arguments << QStringLiteral("--dry-run");
+    arguments << extra;
     QString output;
     EXPECT_EQ(Exit(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), arguments, &output),
               expectedExit)
@@ -273,6 +274,54 @@ TEST_F(CueLayouts, ThreeLayoutsOfOneDisc) {
               static_cast<qsizetype>(leftOutEnd - kTracks[k].Index01) * kCdFrame * 4)
         << "left out " << k + 1;
   }
+}
+
+// The audio before track 1's INDEX 01 (30 CD frames of tone here): a file of its own numbered
+// 00 that lame gives back as exactly those frames, with track 1 from its INDEX 01; or in no file,
+// track 1 the same; either way the image's CRC, which still reads those frames, matches the
+// log's. Digital silence there is never made a file: it stays with track 1.
+TEST_F(CueLayouts, HiddenFirstTrackAsAFileOfItsOwnOrLeftOut) {
+  const auto [t1, t2, t3] = kTracks;
+  const QStringList sheet = QStringList{QStringLiteral("FILE \"disc.wav\" WAVE")} +
+                            Track(0, {"    INDEX 01 " + Msf(t1.Index01)}) +
+                            Track(1, {"    INDEX 01 " + Msf(t2.Index01)}) +
+                            Track(2, {"    INDEX 01 " + Msf(t3.Index01)});
+  const auto crcOk = [&](const QString &output, const QString &layout) {
+    return output.contains(str::Format(
+        str::_log_sds_CueFileInfoCRC_Check,
+        {str::_log_CueFileInfoCRC_CheckOK, crcs_[layout], str::_log_CueFileInfoCRCModeNORM}));
+  };
+  const QString length = Msf(t1.Index01);
+  const auto frames = [](std::uint32_t cd) { return static_cast<qsizetype>(cd) * kCdFrame * 4; };
+
+  Layout(QStringLiteral("file"), {{QStringLiteral("disc.wav"), 0, kDiscEnd}}, sheet);
+  QString output = Convert(0, true, {"--htoa", "file"});
+  EXPECT_TRUE(output.contains(str::Format(str::_log_s_HiddenTrackOwn, {length})))
+      << output.toStdString();
+  EXPECT_TRUE(output.contains(str::Format(str::_log_s_MP3FileName, {"00 .mp3"})));
+  output = Convert(0, false, {"--htoa", "file"});
+  EXPECT_TRUE(crcOk(output, QStringLiteral("file"))) << output.toStdString();
+  const QString hidden = dir_.filePath(QStringLiteral("out/file/00 .mp3"));
+  EXPECT_EQ(Decoded(hidden).size(), frames(t1.Index01));
+  EXPECT_EQ(Decoded(Mp3(QStringLiteral("file"), 0)).size(), frames(t2.Index01 - t1.Index01));
+  EXPECT_EQ(Decoded(Mp3(QStringLiteral("file"), 2)).size(), frames(kDiscEnd - t3.Index01));
+  ASSERT_TRUE(QDir(In(QStringLiteral("file"))).removeRecursively());
+
+  Layout(QStringLiteral("omit"), {{QStringLiteral("disc.wav"), 0, kDiscEnd}}, sheet);
+  output = Convert(0, false, {"--htoa", "omit"});
+  EXPECT_TRUE(output.contains(str::Format(str::_log_s_HiddenTrackLeftOut, {length})));
+  EXPECT_TRUE(crcOk(output, QStringLiteral("omit"))) << output.toStdString();
+  EXPECT_EQ(QDir(dir_.filePath(QStringLiteral("out/omit"))).entryList(QDir::Files).size(), 3);
+  EXPECT_EQ(Decoded(Mp3(QStringLiteral("omit"), 0)).size(), frames(t2.Index01 - t1.Index01));
+  ASSERT_TRUE(QDir(In(QStringLiteral("omit"))).removeRecursively());
+
+  pcm_.replace(0, frames(t1.Index01), QByteArray(frames(t1.Index01), '\0'));
+  Layout(QStringLiteral("silent"), {{QStringLiteral("disc.wav"), 0, kDiscEnd}}, sheet);
+  output = Convert(0, false, {"--htoa", "file"});
+  EXPECT_TRUE(output.contains(str::Format(str::_log_s_HiddenTrackSilent, {length})));
+  EXPECT_TRUE(crcOk(output, QStringLiteral("silent"))) << output.toStdString();
+  EXPECT_EQ(QDir(dir_.filePath(QStringLiteral("out/silent"))).entryList(QDir::Files).size(), 3);
+  EXPECT_EQ(Decoded(Mp3(QStringLiteral("silent"), 0)).size(), frames(t2.Index01));
 }
 
 // Damage inside the gap at the start of 02.flac fails track 1, which reads that gap, with the

@@ -102,6 +102,37 @@ TEST_F(Mp3CueSheet, WrittenSheetReadsBackWithTheSameTracksAndTitles) {
   EXPECT_EQ(QFileInfo(back->AudioFiles[2].FileName).fileName(), QStringLiteral("09 終曲.mp3"));
 }
 
+// A hidden first track made a file of its own is left out of the written sheet (no sheet has a
+// track 00): the sheet reads back with the disc's tracks, each in its own file.
+TEST_F(Mp3CueSheet, AHiddenFirstTracksFileIsNotNamed) {
+  settings_->HiddenTrackOne = 1;
+  ASSERT_TRUE(testsupport::WriteFileBytes(
+      In("hidden.cue"), "FILE \"album.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"一\"\n"
+                        "    INDEX 01 00:01:00\n  TRACK 02 AUDIO\n    TITLE \"二\"\n"
+                        "    INDEX 01 00:02:00\n"));
+  ASSERT_TRUE(testsupport::WriteTestWav(In("album.wav"), 4 * 44100));
+  const auto source = Read(In("hidden.cue"));
+  ASSERT_EQ(source->Count(), 3);
+  EXPECT_EQ(source->Items(0).TrackNo, 0);
+  const QStringList files = {QStringLiteral("00 .mp3"), QStringLiteral("01 一.mp3"),
+                             QStringLiteral("02 二.mp3")};
+  for (const QString &file : files)
+    ASSERT_TRUE(testsupport::WriteFileBytes(Out(file), "ID3"));
+  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), files),
+            str::Format(str::_log_s_Mp3CueWritten, {Out("hidden.cue")}));
+
+  const auto back = Read(Out("hidden.cue"), false);
+  ASSERT_EQ(back->Count(), 2);
+  ASSERT_EQ(back->AudioFiles.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(back->Items(i).TrackNo, i + 1);
+    EXPECT_EQ(back->Items(i).GetValue(QStringLiteral("TITLE")),
+              source->Items(i + 1).GetValue(QStringLiteral("TITLE")));
+    EXPECT_EQ(QFileInfo(back->AudioFiles[static_cast<std::size_t>(i)].FileName).fileName(),
+              files[i + 1]);
+  }
+}
+
 // What stands under the name: another program's file, a link, a folder stay as they are; the
 // program's own earlier sheet is written anew.
 TEST_F(Mp3CueSheet, OnlyItsOwnSheetIsWrittenOver) {

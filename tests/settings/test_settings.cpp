@@ -39,12 +39,13 @@ namespace {
   X(CoverFileNames)                                                                                \
   X(CopyCoverArt)                                                                                  \
   X(WriteMP3CueSheet)                                                                              \
+  X(HiddenTrackOne)                                                                                \
   X(ReplayGain)                                                                                    \
   X(ReplayGainTruePeak)                                                                            \
-  X(CRCCaption) X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB)      \
-      X(VBRLB) X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1)         \
-          X(OtherOption2) X(UseOtherOption1) X(UseOtherOption2) X(LameStallTime) X(TagVerMJ)       \
-              X(TagVerMNV23)                                                                       \
+  X(CRCCaption)                                                                                    \
+  X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB) X(VBRLB)           \
+      X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1) X(OtherOption2)  \
+          X(UseOtherOption1) X(UseOtherOption2) X(LameStallTime) X(TagVerMJ) X(TagVerMNV23)        \
               X(TagVerMNV24) X(TagTextCodeV23) X(TagTextCodeV24) X(TagPadSize) X(UseTagInfo)       \
                   X(TagTermNull) X(TagNoEmptyTag) X(OutputHomeDirSelection) X(OutputHomeDirName)   \
                       X(OutputMP3DirSelection) X(AddSuffixOnExistDir) X(MP3DirNameReplace)         \
@@ -141,6 +142,7 @@ TEST_F(settings_object, FirstStartGivesEveryDefault) {
   EXPECT_EQ(s->CoverFileNames, QStringLiteral("cover;folder;front;album;jacket;%AudioFile%"));
   EXPECT_FALSE(s->CopyCoverArt);
   EXPECT_FALSE(s->WriteMP3CueSheet);
+  EXPECT_EQ(s->HiddenTrackOne, 0);
   EXPECT_EQ(s->ReplayGain, 0);
   EXPECT_FALSE(s->ReplayGainTruePeak);
   EXPECT_EQ(s->OutputHomeDirSelection, 0);
@@ -214,6 +216,7 @@ void SetUnusualValues(TSettings &s) {
   s.CoverFileNames = QStringLiteral(" ジャケット;*front*; ");
   s.CopyCoverArt = s.ReplayGainTruePeak = s.WriteMP3CueSheet = true;
   s.ReplayGain = 2;
+  s.HiddenTrackOne = 2;
   s.OutputHomeDirSelection = 2;
   s.OutputHomeDirName = QStringLiteral("/home/ユーザ/音楽");
   s.OutputMP3DirSelection = 1;

@@ -321,6 +321,9 @@ void TDlgConfig::FillOutputFile(const TSettings &s) {
   FOutputFileName->setText(s.OutputFileName);
   FAddSuffixOnExistFile->setChecked(s.AddSuffixOnExistFile);
   FWriteMP3CueSheet->setChecked(s.WriteMP3CueSheet);
+  // A value the program does not know is read as joined, as a run reads it.
+  FHiddenTrackOne->SetItemIndex(s.HiddenTrackOne >= 0 && s.HiddenTrackOne <= 2 ? s.HiddenTrackOne
+                                                                               : 0);
   for (int i = 0; i < CharMapLength; ++i)
     FC[i]->setText(i < s.CharMap.size() ? QString(s.CharMap.at(i)) : QStringLiteral(" "));
 }
@@ -403,6 +406,7 @@ void TDlgConfig::CopyBack() {
   s.OutputFileName = FOutputFileName->text();
   s.AddSuffixOnExistFile = FAddSuffixOnExistFile->isChecked();
   s.WriteMP3CueSheet = FWriteMP3CueSheet->isChecked();
+  s.HiddenTrackOne = FHiddenTrackOne->ItemIndex();
   QString charMap;
   for (const TCharMapEdit *edit : FC)
     charMap += edit->Character();

@@ -155,6 +155,8 @@ public:
   QLineEdit *FOutputFileName;
   QCheckBox *FAddSuffixOnExistFile;
   QCheckBox *FWriteMP3CueSheet;
+  // The audio before track 1's INDEX 01: joined, a file numbered 00, left out.
+  TRadioGroup *FHiddenTrackOne;
   TCharMapEdit *FC[CharMapLength];
 
   // ID3 page

@@ -347,6 +347,9 @@ void TDlgConfig::BuildOutputPage() {
                                       cfgtxt::FAddSuffixOnExistFile, tbsOutputFile);
   FWriteMP3CueSheet =
       NewCheckBox(QStringLiteral("FWriteMP3CueSheet"), cfgtxt::FWriteMP3CueSheet, tbsOutputFile);
+  FHiddenTrackOne = new TRadioGroup(QStringLiteral("FHiddenTrackOne"), cfgtxt::FHiddenTrackOne,
+                                    cfgtxt::FHiddenTrackOneItems.split(u'\n'), 1, tbsOutputFile);
+  FHiddenTrackOne->setToolTip(cfgtxt::hint_FHiddenTrackOne);
   auto *charMap = new QGroupBox(cfgtxt::gbxCharMap, tbsOutputFile);
   charMap->setObjectName(QStringLiteral("gbxCharMap"));
   auto *charGrid = new QGridLayout(charMap);
@@ -366,6 +369,8 @@ void TDlgConfig::BuildOutputPage() {
   fileLayout->addWidget(Labelled(file, tbsOutputFile));
   fileLayout->addWidget(FAddSuffixOnExistFile);
   fileLayout->addWidget(FWriteMP3CueSheet);
+  fileLayout->addSpacing(Spacing);
+  fileLayout->addWidget(FHiddenTrackOne);
   fileLayout->addSpacing(Spacing);
   fileLayout->addWidget(charMap);
   fileLayout->addStretch();

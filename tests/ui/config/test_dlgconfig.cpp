@@ -12,16 +12,17 @@
 #include "ui/config/formparts.h"
 #include "ui/config/renamegrid.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QListView>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -200,6 +201,24 @@ TEST_F(DlgConfig, LameStallTimeIsShownClampedAndSaved) {
     return QDialog::Accepted;
   }));
   EXPECT_EQ(S().LameStallTime, 0);
+}
+
+// The hidden first track's choice: shown (a value out of range as joined), and saved as chosen.
+TEST_F(DlgConfig, HiddenTrackOneIsShownAndSaved) {
+  for (const auto &[stored, shown] : {std::pair{"1", 1}, {"2", 2}, {"7", 0}, {"-1", 0}}) {
+    store.LoadIni(QByteArray("[Output]\nHiddenTrackOne=") + stored + "\n");
+    EXPECT_FALSE(Run([expected = shown](TDlgConfig &dialog) {
+      EXPECT_EQ(dialog.FHiddenTrackOne->ItemIndex(), expected);
+      EXPECT_EQ(dialog.FHiddenTrackOne->Count(), 3);
+      return QDialog::Rejected;
+    }));
+  }
+  store.LoadIni("[Output]\nHiddenTrackOne=0\n");
+  ASSERT_TRUE(Run([](TDlgConfig &dialog) {
+    qobject_cast<QAbstractButton *>(dialog.FHiddenTrackOne->Item(2))->click();
+    return QDialog::Accepted;
+  }));
+  EXPECT_EQ(S().HiddenTrackOne, 2);
 }
 
 TEST_F(DlgConfig, FillClampsOutOfRangeValues) {
