@@ -347,9 +347,14 @@ void TDlgConfig::BuildOutputPage() {
                                       cfgtxt::FAddSuffixOnExistFile, tbsOutputFile);
   FWriteMP3CueSheet =
       NewCheckBox(QStringLiteral("FWriteMP3CueSheet"), cfgtxt::FWriteMP3CueSheet, tbsOutputFile);
-  FHiddenTrackOne = new TRadioGroup(QStringLiteral("FHiddenTrackOne"), cfgtxt::FHiddenTrackOne,
+  // The caption stands above the box as a label: a group box's title is cut short where the
+  // text mixes fonts (Japanese and Latin) on some machines.
+  auto *hiddenCaption = NewLabel(QStringLiteral("lblHiddenTrackOne"), cfgtxt::FHiddenTrackOne,
+                                 tbsOutputFile);
+  FHiddenTrackOne = new TRadioGroup(QStringLiteral("FHiddenTrackOne"), QString(),
                                     cfgtxt::FHiddenTrackOneItems.split(u'\n'), 1, tbsOutputFile);
   FHiddenTrackOne->setToolTip(cfgtxt::hint_FHiddenTrackOne);
+  hiddenCaption->setToolTip(cfgtxt::hint_FHiddenTrackOne);
   auto *charMap = new QGroupBox(cfgtxt::gbxCharMap, tbsOutputFile);
   charMap->setObjectName(QStringLiteral("gbxCharMap"));
   auto *charGrid = new QGridLayout(charMap);
@@ -370,6 +375,7 @@ void TDlgConfig::BuildOutputPage() {
   fileLayout->addWidget(FAddSuffixOnExistFile);
   fileLayout->addWidget(FWriteMP3CueSheet);
   fileLayout->addSpacing(Spacing);
+  fileLayout->addWidget(hiddenCaption);
   fileLayout->addWidget(FHiddenTrackOne);
   fileLayout->addSpacing(Spacing);
   fileLayout->addWidget(charMap);
