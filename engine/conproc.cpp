@@ -23,6 +23,7 @@
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/handover.h"
 #include "plugins/wavestreammanager.h"
 
 #include <QDir>
@@ -51,11 +52,12 @@ CopyProcess::CopyProcess(TCueSheet *cueSheet, const TRunSettings &settings,
                                                   : TCrc32EAC::ModeNormal,
                                     cueSheet->Count());
   }
+  HandOverOnFinish(*this);
   start();
 }
 
 CopyProcess::~CopyProcess() {
-  wait();
+  JoinThread(*this);
 }
 
 void CopyProcess::RequestBreak() {
@@ -126,7 +128,7 @@ void CopyProcess::Execute() {
   // A job whose final file waited and was never made (an error above) ends here.
   for (TWorker &worker : workers_) {
     if (worker.Thread) {
-      worker.Thread->wait();
+      JoinThread(*worker.Thread);
     }
     worker.Job->Finish();
   }
@@ -302,7 +304,7 @@ void CopyProcess::RunTracks() {
   TracksStartedEvent.Set();
   for (const TWorker &worker : workers_) {
     if (worker.Thread) {
-      worker.Thread->wait();
+      JoinThread(*worker.Thread);
     }
   }
   EndAlbumGain();
@@ -355,6 +357,7 @@ void CopyProcess::StartJob(std::shared_ptr<TTrackJob> job) noexcept {
       job->Run();
       EndJob(*job);
     }));
+    HandOverOnFinish(*thread);
     if (faults_ == nullptr || !faults_->ThreadStarts || faults_->ThreadStarts()) {
       thread->start();
       // A thread that could not be made is neither running nor finished.

@@ -13,6 +13,7 @@
 #include "naming/globaltaglist.h"
 #include "naming/namingsettings.h"
 #include "naming/outputdir.h"
+#include "platform/handover.h"
 #include "settings/settings.h"
 
 #include <QDir>
@@ -27,11 +28,12 @@ TMakeMP3::TMakeMP3(TWaveStreamManager *waveStreamManager, TEngineNotify *receive
   if (WaveStreamManager == nullptr) {
     throw TError(str::_err_MakeNoWaveStreamManager);
   }
+  HandOverOnFinish(*this);
   connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
 TMakeMP3::~TMakeMP3() {
-  wait();
+  JoinThread(*this);
 }
 
 void TMakeMP3::RequestBreak() {
@@ -226,7 +228,7 @@ void TMakeMP3::WaitForAllSheets() {
   while (!running_.empty()) {
     if (WaitForAny({running_.front().Copy->EndedEvent, BreakEvent}) != 0) {
       BreakSheets();
-      running_.front().Copy->wait();
+      JoinThread(*running_.front().Copy);
     }
     EndFirstSheet();
   }
@@ -241,7 +243,7 @@ void TMakeMP3::BreakSheets() {
 
 void TMakeMP3::EndFirstSheet() {
   TSheetRun &run = running_.front();
-  run.Copy->wait();
+  JoinThread(*run.Copy);
   // A sheet that placed nothing (broken off, or every track failed) leaves no empty folder of
   // its own making, which would push the next run to a numbered one. rmdir takes only an empty
   // folder, so a file that another run put there meanwhile keeps it; a sheet of this batch still

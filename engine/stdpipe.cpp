@@ -3,6 +3,7 @@
 
 #include "messages/error.h"
 #include "messages/str.h"
+#include "platform/handover.h"
 #include "platform/pipe.h"
 
 #include <vector>
@@ -13,11 +14,12 @@ TStdPipe::TStdPipe(int readHandle, DataHandler onData, int bufferSize)
   if (ReadHandle < 0) {
     throw TError(str::_err_InvalidFileHandle);
   }
+  HandOverOnFinish(*this);
   start();
 }
 
 TStdPipe::~TStdPipe() {
-  wait();
+  JoinThread(*this);
 }
 
 void TStdPipe::run() {

@@ -5,6 +5,7 @@
 #include "engine/pcmsink.h"
 #include "messages/error.h"
 #include "messages/str.h"
+#include "platform/handover.h"
 #include "platform/pipe.h"
 #include "plugins/waveinputstream.h"
 
@@ -54,11 +55,12 @@ TWaveStreamWriteThread::TWaveStreamWriteThread(int writeHandle, std::vector<TFee
   if (WriteHandle < 0) {
     throw TError(str::_err_WSInvalidWH);
   }
+  HandOverOnFinish(*this);
   start();
 }
 
 TWaveStreamWriteThread::~TWaveStreamWriteThread() {
-  wait();
+  JoinThread(*this);
 }
 
 void TWaveStreamWriteThread::run() {

@@ -7,6 +7,7 @@
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "platform/handover.h"
 #include "plugins/wavestreammanager.h"
 #include "settings/settings.h"
 
@@ -78,7 +79,7 @@ QString TBatchRun::Finish(TLogTree &tree,
     // thread data; waiting here means no thread of the run is still tearing down when the
     // front end goes on (or the program exits right after the run).
     if (!batch_.isNull())
-      batch_->wait();
+      JoinThread(*batch_);
     batch_ = nullptr;
     running_ = false;
   }

@@ -5,6 +5,7 @@
 #include "engine/trackinput.h"
 #include "messages/error.h"
 #include "messages/str.h"
+#include "platform/handover.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -112,8 +113,13 @@ void TListingCheck::Work() {
     const QString problem = SheetListingProblem(manager_, item.Path);
     // Answered on the owner's thread; an answer that arrives after the object went is dropped
     // by Qt with the object's queued calls.
+    HandOverRelease(this);
     QMetaObject::invokeMethod(
-        this, [this, item, problem] { Answer(item.Generation, item.Entry, problem); },
+        this,
+        [this, item, problem] {
+          HandOverAcquire(this);
+          Answer(item.Generation, item.Entry, problem);
+        },
         Qt::QueuedConnection);
   }
 }
