@@ -1,24 +1,31 @@
 // The blocking queued call into the receiving thread.
 #include "engine/notify.h"
 
-#include "platform/handover.h"
-
 #include <QMetaObject>
+
+void TEngineNotify::RunPendingCall() {
+  const std::function<void()> *call;
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    call = pendingCall_;
+  }
+  if (call != nullptr) {
+    (*call)();
+  }
+  // Taken once more, so that the sender, taking it when woken, sees what the call did.
+  std::lock_guard<std::mutex> lock(pendingLock_);
+}
 
 void SendNotify(TEngineNotify *receiver, const std::function<void()> &call) {
   if (receiver == nullptr) {
     return;
   }
   std::lock_guard<std::mutex> lock(receiver->NotifyLock);
-  // The receiver's thread sees what this one did before the call, and this one what the call did.
-  HandOverRelease(&call);
-  QMetaObject::invokeMethod(
-      receiver,
-      [&call] {
-        HandOverAcquire(&call);
-        call();
-        HandOverRelease(&call);
-      },
-      Qt::BlockingQueuedConnection);
-  HandOverAcquire(&call);
+  {
+    std::lock_guard<std::mutex> pending(receiver->pendingLock_);
+    receiver->pendingCall_ = &call;
+  }
+  QMetaObject::invokeMethod(receiver, &TEngineNotify::RunPendingCall, Qt::BlockingQueuedConnection);
+  std::lock_guard<std::mutex> pending(receiver->pendingLock_);
+  receiver->pendingCall_ = nullptr;
 }

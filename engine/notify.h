@@ -77,6 +77,15 @@ public:
   // engine thread at a time waits on the user-interface thread. The receiving thread never takes
   // it.
   std::mutex NotifyLock;
+
+private:
+  friend void SendNotify(TEngineNotify *receiver, const std::function<void()> &call);
+  // Runs the call SendNotify left in pendingCall_, on this object's thread.
+  void RunPendingCall();
+  // The call hands over through a lock of the standard library rather than a closure in Qt's
+  // event queue, so that the thread sanitizer sees both directions of the hand-over.
+  std::mutex pendingLock_;
+  const std::function<void()> *pendingCall_ = nullptr;
 };
 
 // Runs call on the receiver's thread and returns when it has run, holding the receiver's

@@ -5,7 +5,6 @@
 #include "engine/trackinput.h"
 #include "messages/error.h"
 #include "messages/str.h"
-#include "platform/handover.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -90,6 +89,7 @@ void TListingCheck::Check(const QString &entry, const QString &cuePath) {
 void TListingCheck::Clear() {
   std::lock_guard<std::mutex> guard(lock_);
   queue_.clear();
+  answers_.clear();
   ++generation_;
   unanswered_ = 0;
 }
@@ -110,27 +110,30 @@ void TListingCheck::Work() {
       item = std::move(queue_.front());
       queue_.pop_front();
     }
-    const QString problem = SheetListingProblem(manager_, item.Path);
-    // Answered on the owner's thread; an answer that arrives after the object went is dropped
-    // by Qt with the object's queued calls.
-    HandOverRelease(this);
-    QMetaObject::invokeMethod(
-        this,
-        [this, item, problem] {
-          HandOverAcquire(this);
-          Answer(item.Generation, item.Entry, problem);
-        },
-        Qt::QueuedConnection);
+    item.Path = SheetListingProblem(manager_, item.Path);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      answers_.push_back(std::move(item));
+    }
+    // Qt drops the call with the object's other queued calls once the object has gone.
+    QMetaObject::invokeMethod(this, &TListingCheck::DeliverAnswers, Qt::QueuedConnection);
   }
 }
 
-void TListingCheck::Answer(quint64 generation, const QString &entry, const QString &problem) {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (generation != generation_)
-      return;
-    --unanswered_;
+void TListingCheck::DeliverAnswers() {
+  for (;;) {
+    TItem answer;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (answers_.empty())
+        return;
+      answer = std::move(answers_.front());
+      answers_.pop_front();
+      if (answer.Generation != generation_)
+        continue;
+      --unanswered_;
+    }
+    if (OnChecked)
+      OnChecked(answer.Entry, answer.Path);
   }
-  if (OnChecked)
-    OnChecked(entry, problem);
 }

@@ -43,15 +43,19 @@ private:
   struct TItem {
     quint64 Generation = 0;
     QString Entry;
-    QString Path;
+    QString Path; // the sheet's path; its problem once answered
   };
   void Work();
-  void Answer(quint64 generation, const QString &entry, const QString &problem);
+  // On the owner's thread: hands every answer waiting to OnChecked.
+  void DeliverAnswers();
 
   TWaveStreamManager &manager_;
   mutable std::mutex lock_; // around everything below but thread_
   std::condition_variable wake_;
   std::deque<TItem> queue_;
+  // Answered and not yet delivered. Answers go through here, not through a closure in Qt's event
+  // queue, so that the thread sanitizer sees the hand-over.
+  std::deque<TItem> answers_;
   quint64 generation_ = 0;
   int unanswered_ = 0; // queued in this generation and not yet answered on the owner's thread
   bool stopping_ = false;

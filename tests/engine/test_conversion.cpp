@@ -8,9 +8,10 @@
 #include "engine/runsettings.h"
 #include "engine/trackoutput.h"
 #include "id3/id3tag.h"
-#include "naming/globaltaglist.h"
 #include "messages/format.h"
 #include "messages/str.h"
+#include "naming/globaltaglist.h"
+#include "platform/handover.h"
 #include "plugins/wavestreammanager.h"
 #include "settings/levels.h"
 #include "settings/settings.h"
@@ -277,7 +278,12 @@ protected:
     // On the batch thread, before the batch deletes itself.
     QObject::connect(
         batch, &QThread::finished, batch,
-        [this, batch] { peakInWork_ = batch->PeakTracksInWork(); }, Qt::DirectConnection);
+        [this, batch] {
+          peakInWork_ = batch->PeakTracksInWork();
+          // After the batch's own end mark: its deletion must see this read too.
+          HandOverRelease(batch);
+        },
+        Qt::DirectConnection);
     QObject::connect(batch, &QThread::finished, &loop, &QEventLoop::quit);
     batch->start();
     loop.exec();

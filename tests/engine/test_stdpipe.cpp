@@ -1,6 +1,7 @@
 // The pipe readers: every byte handed over in order, the handle closed at the end.
 #include "engine/stdpipe.h"
 #include "messages/error.h"
+#include "platform/handover.h"
 #include "platform/pipe.h"
 
 #include <QByteArray>
@@ -29,7 +30,7 @@ TEST(StdPipe, HandsOverEveryByteAndClosesItsEnd) {
     }
     ASSERT_EQ(WritePipe(ends.Write, sent.constData(), sent.size()), sent.size());
     CloseHandle(ends.Write);
-    reader.wait();
+    JoinThread(reader);
     EXPECT_EQ(reader.Result(), 0);
     EXPECT_EQ(got, sent);
     EXPECT_GE(calls, 3); // 2048 bytes at most per read
@@ -45,7 +46,7 @@ TEST(StdPipe, EmptyPipeGivesNoData) {
       ends.Read, [&](TStdPipe &, const char *, int) { ++calls; }, 2048);
   reader.StartedEvent.Wait();
   CloseHandle(ends.Write);
-  reader.wait();
+  JoinThread(reader);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(reader.Result(), 0);
 }

@@ -9,6 +9,7 @@
 #include "engine/trackread.h"
 #include "engine/wavestream.h"
 #include "messages/error.h"
+#include "platform/handover.h"
 #include "platform/pipe.h"
 #include "platform/process.h"
 #include "plugins/wavestreammanager.h"
@@ -68,7 +69,7 @@ protected:
       out.append(buf, n);
     }
     CloseHandle(ends.Read);
-    feeder.wait();
+    JoinThread(feeder);
     result = feeder.Result();
     return out;
   }
@@ -187,7 +188,7 @@ TEST_F(FeederTest, ReaderClosingEarlyStopsTheFeeder) {
   CloseHandle(ends.Read);
   TWaveStreamWriteThread feeder(ends.Write, stream.get(), 0, 441000, nullptr, nullptr);
   feeder.StartedEvent.Wait();
-  feeder.wait();
+  JoinThread(feeder);
   // The encoder took not even the header: the track cannot have been made, whatever the encoder
   // says afterwards.
   EXPECT_EQ(feeder.Result(), -1);
@@ -210,7 +211,7 @@ TEST_F(FeederTest, BreakFinishesTheCurrentBlockAndClosesTheInput) {
     out.append(buf, n);
   }
   CloseHandle(ends.Read);
-  feeder.wait();
+  JoinThread(feeder);
   EXPECT_EQ(feeder.Result(), -1);
   EXPECT_LE(out.size(), 44 + kWaveStreamBlockBytes);
   EXPECT_EQ(out.size() == 44 ? 0 : 1, progress > 0 ? 1 : 0);
