@@ -215,29 +215,20 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       if (options.CoverSize < 0) {
         options.CoverSize = size;
       }
-    } else if (name == QLatin1String("--replaygain")) {
+    } else if (name == QLatin1String("--replaygain") || name == QLatin1String("--htoa")) {
       if (!takeValue()) {
         return false;
       }
-      const int mode = ChoiceIndex(value, {"off", "track", "album"});
+      const bool gain = name == QLatin1String("--replaygain");
+      const int mode = gain ? ChoiceIndex(value, {"off", "track", "album"})
+                            : ChoiceIndex(value, {"join", "file", "omit"});
       if (mode < 0) {
-        error = str::Format(str::_msg_s_CliBadReplayGain, {value});
+        error = str::Format(gain ? str::_msg_s_CliBadReplayGain : str::_msg_s_CliBadHtoa, {value});
         return false;
       }
-      if (options.ReplayGain < 0) {
-        options.ReplayGain = mode;
-      }
-    } else if (name == QLatin1String("--htoa")) {
-      if (!takeValue()) {
-        return false;
-      }
-      const int mode = ChoiceIndex(value, {"join", "file", "omit"});
-      if (mode < 0) {
-        error = str::Format(str::_msg_s_CliBadHtoa, {value});
-        return false;
-      }
-      if (options.HiddenTrack < 0) {
-        options.HiddenTrack = mode;
+      int &field = gain ? options.ReplayGain : options.HiddenTrack;
+      if (field < 0) {
+        field = mode;
       }
     } else {
       error = str::Format(str::_msg_s_CliUnknownOption, {arg});
