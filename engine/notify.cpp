@@ -1,4 +1,4 @@
-// The blocking queued call into the receiving thread.
+// The blocking call into the receiving thread.
 #include "engine/notify.h"
 
 #include <QMetaObject>
@@ -12,8 +12,11 @@ void TEngineNotify::RunPendingCall() {
   if (call != nullptr) {
     (*call)();
   }
-  // Taken once more, so that the sender, taking it when woken, sees what the call did.
-  std::lock_guard<std::mutex> lock(pendingLock_);
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    pendingCall_ = nullptr;
+  }
+  callDone_.notify_all();
 }
 
 void SendNotify(TEngineNotify *receiver, const std::function<void()> &call) {
@@ -25,7 +28,10 @@ void SendNotify(TEngineNotify *receiver, const std::function<void()> &call) {
     std::lock_guard<std::mutex> pending(receiver->pendingLock_);
     receiver->pendingCall_ = &call;
   }
-  QMetaObject::invokeMethod(receiver, &TEngineNotify::RunPendingCall, Qt::BlockingQueuedConnection);
-  std::lock_guard<std::mutex> pending(receiver->pendingLock_);
-  receiver->pendingCall_ = nullptr;
+  // Queued, not blocking: Qt's blocking call frees its slot object on this thread after a wait
+  // the thread sanitizer cannot see; here the receiving thread frees it, and this one waits on a
+  // condition of the standard library.
+  QMetaObject::invokeMethod(receiver, &TEngineNotify::RunPendingCall, Qt::QueuedConnection);
+  std::unique_lock<std::mutex> pending(receiver->pendingLock_);
+  receiver->callDone_.wait(pending, [receiver] { return receiver->pendingCall_ == nullptr; });
 }

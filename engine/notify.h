@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -85,10 +86,12 @@ private:
   // The call hands over through a lock of the standard library rather than a closure in Qt's
   // event queue, so that the thread sanitizer sees both directions of the hand-over.
   std::mutex pendingLock_;
+  std::condition_variable callDone_; // pendingCall_ has been run and emptied
   const std::function<void()> *pendingCall_ = nullptr;
 };
 
 // Runs call on the receiver's thread and returns when it has run, holding the receiver's
 // notification lock meanwhile. Reports of one thread arrive in the order sent. Must not be
-// called on the receiver's own thread.
+// called on the receiver's own thread, and the receiver's thread must go on handling events
+// until the engine's threads have ended (every front end waits for them in its event loop).
 void SendNotify(TEngineNotify *receiver, const std::function<void()> &call);
