@@ -7,6 +7,7 @@
 #include <QString>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -88,10 +89,12 @@ private:
   std::mutex pendingLock_;
   std::condition_variable callDone_; // pendingCall_ has been run and emptied
   const std::function<void()> *pendingCall_ = nullptr;
+  std::exception_ptr pendingError_; // what the call threw, thrown again on the sending thread
 };
 
 // Runs call on the receiver's thread and returns when it has run, holding the receiver's
 // notification lock meanwhile. Reports of one thread arrive in the order sent. Must not be
 // called on the receiver's own thread, and the receiver's thread must go on handling events
-// until the engine's threads have ended (every front end waits for them in its event loop).
+// until the engine's threads have ended (every front end waits for them in its event loop). An
+// exception the call throws is thrown again here, on the sending thread.
 void SendNotify(TEngineNotify *receiver, const std::function<void()> &call);
