@@ -62,8 +62,9 @@ int TCliDryRun::Execute() {
 
 void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
   TLogNode *node = receiver_.Tree.AddFile(entry);
-  auto log = [&](int trackNo, int category, const QString &text) {
-    return receiver_.AddLog(node, trackNo, category, text);
+  auto log = [&](int trackNo, int category, const QString &text,
+                 TLogLineKind kind = TLogLineKind::Info) {
+    return receiver_.AddLog(node, trackNo, category, text, kind);
   };
   const QString cuePath = QDir(inputHome_).filePath(entry);
   if (!QFileInfo(cuePath).isFile()) {
@@ -82,20 +83,20 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       outputHome.chop(1);
     }
     log(0, 0, str::Format(str::_log_s_OutputHomeDirectory, {outputHome}));
+    const TRunSettings settings = ReadRunSettings(Settings());
     TCueSheet sheet(&manager_);
     sheet.OnMessage = [&](TCueSheet &, int trackNo, int kind, const QString &name,
                           const QString &value) {
       const TCueReportLine line = CueReportLine(kind, name, value);
-      log(trackNo, line.Category, line.Text);
+      log(trackNo, line.Category, line.Text, line.Kind);
     };
-    sheet.MessageKinds = ReadCueMessageKinds();
+    sheet.MessageKinds = settings.CueMessageKinds;
     if (const QString choice = CueSheetChoiceNote(cuePath); !choice.isEmpty())
       log(0, 0, choice);
     sheet.LoadFromFile(cuePath);
 
-    const QString dirName = CueOutputDirName(RelativeDirOf(entry), sheet);
+    const QString dirName = CueOutputDirName(RelativeDirOf(entry), sheet, settings);
     log(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
-    const TRunSettings settings = ReadRunSettings(Settings());
     const bool update = settings.UpdateMode;
     cue.Update = update;
     // Update mode looks in the unnumbered directory and under the unnumbered names.
@@ -129,7 +130,7 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
         }
       });
     } catch (const TError &e) {
-      log(0, 0, e.Message);
+      log(0, 0, e.Message, TLogLineKind::Error);
     }
     // The cover picture and ReplayGain, as the run logs them under the sheet's node.
     const TCoverChoice cover = tagging ? FindSheetCover(sheet, settings.Cover) : TCoverChoice();
@@ -143,7 +144,8 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       copyCover = settings.CopyCoverArt;
     }
     if (copyCover && !cover.Picture.IsNull()) {
-      log(0, 0, CopyCoverPicture(cover, outDir, true));
+      const TLogLine copy = CopyCoverPicture(cover, outDir, true);
+      log(0, 0, copy.Text, copy.Kind);
     }
     const QString replayGainLine = ReplayGainPlanLine(replayGain);
     if (!replayGainLine.isEmpty()) {
@@ -179,7 +181,7 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       }
       const std::optional<QString> commandLine = BuildEncoderCommandLine(
           settings, &sheet, &track, accList.get(), tagging ? str::_txt_CliTempOutput : mp3Path,
-          [&](int trackNo, const QString &text) { log(trackNo, 0, text); });
+          [&](int trackNo, const TLogLine &line) { log(trackNo, 0, line.Text, line.Kind); });
       if (!commandLine) {
         cue.Failed = true;
         continue;
@@ -208,13 +210,14 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     }
     // The cue sheet for the MP3 files, as the run would write it after the tracks.
     if (settings.WriteMP3CueSheet) {
-      log(0, 0,
-          cue.Failed ? str::_log_Mp3CueNotAllMade : WriteMp3CueSheet(sheet, outDir, {}, true));
+      const TLogLine cueSheet = cue.Failed ? TLogLine{str::_log_Mp3CueNotAllMade}
+                                           : WriteMp3CueSheet(sheet, outDir, {}, true);
+      log(0, 0, cueSheet.Text, cueSheet.Kind);
     }
     receiver_.SetFileState(node, FileStateConverted);
   } catch (const std::exception &e) {
     const TError *error = dynamic_cast<const TError *>(&e);
-    log(0, 0, error ? error->Message : QString::fromLocal8Bit(e.what()));
+    log(0, 0, error ? error->Message : QString::fromLocal8Bit(e.what()), TLogLineKind::Error);
     receiver_.SetFileState(node, FileStateError);
     cue.Failed = true;
   }

@@ -6,7 +6,8 @@
 #include "messages/format.h"
 #include "messages/str.h"
 
-TCliReceiver::TCliReceiver(std::FILE *out, std::FILE *err) : out_(out), err_(err), progress_(err) {
+TCliReceiver::TCliReceiver(std::FILE *out, std::FILE *err)
+    : TLogTreeReceiver(Tree), out_(out), err_(err), progress_(err) {
   Tree.SetObserver(this);
 }
 
@@ -14,23 +15,10 @@ TCliReceiver::~TCliReceiver() {
   Tree.SetObserver(nullptr);
 }
 
-TLogHandle TCliReceiver::AddLog(TLogHandle fileNode, int trackNo, int category,
-                                const QString &text) {
-  return Tree.AddLog(static_cast<TLogNode *>(fileNode), trackNo, category, text);
-}
-
-TLogHandle TCliReceiver::AddLogDetail(TLogHandle line, const QString &text) {
-  return Tree.AddDetail(static_cast<TLogNode *>(line), text);
-}
-
 void TCliReceiver::SetFileState(TLogHandle fileNode, int state) {
-  TLogNode *node = static_cast<TLogNode *>(fileNode);
-  Tree.SetFileState(node, state);
-  if (state == FileStateConverting) {
-    currentFile_ = node;
-    results_[node];
-  } else if (state == FileStateMissing) {
-    results_[node];
+  TLogTreeReceiver::SetFileState(fileNode, state);
+  const TLogNode *node = static_cast<TLogNode *>(fileNode);
+  if (state == FileStateMissing) {
     const QString message = str::Format(str::_msg_s_CliCueFileMissing, {node->Text()});
     if (verbosity_ == TCliVerbosity::Quiet) {
       PrintError(message);
@@ -40,34 +28,11 @@ void TCliReceiver::SetFileState(TLogHandle fileNode, int state) {
   }
 }
 
-void TCliReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) {
-  TLogNode *node = static_cast<TLogNode *>(fileNode);
-  Tree.SetTrackState(node, trackNo, static_cast<TLogStateImage>(state));
-  TFileResult &r = results_[node];
-  for (QSet<int> *set : {&r.Succeeded, &r.Failed, &r.Broken})
-    set->remove(trackNo);
-  (state == TrackStateSucceeded ? r.Succeeded
-   : state == TrackStateBroken  ? r.Broken
-                                : r.Failed)
-      .insert(trackNo);
-}
-
-void TCliReceiver::SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) {
-  Tree.SetTrackCaption(static_cast<TLogNode *>(fileNode), trackNo, fileName);
-}
-
 void TCliReceiver::OpenProgress(const TCueSheet &sheet) {
+  TLogTreeReceiver::OpenProgress(sheet);
   std::int64_t whole = 0;
   for (int i = 0; i < sheet.Count(); ++i) {
     whole += static_cast<std::int64_t>(TrackFrameCount(TrackAudio(sheet, i)));
-  }
-  if (currentFile_ != nullptr) {
-    TFileResult &result = results_[currentFile_];
-    result.TrackCount = sheet.Count();
-    result.SampleRate = sheet.SampleRate();
-    for (int i = 0; i < sheet.Count(); ++i) {
-      result.TrackFrames.append(static_cast<std::uint32_t>(TrackFrameCount(TrackAudio(sheet, i))));
-    }
   }
   if (verbosity_ != TCliVerbosity::Quiet) {
     progress_.Open(sheet.Count(), whole);
@@ -139,11 +104,6 @@ void TCliReceiver::NodeInserted(TLogNode *node) {
   progress_.Show();
 }
 
-const TCliReceiver::TFileResult *TCliReceiver::FileResult(const TLogNode *fileNode) const {
-  const auto it = results_.constFind(const_cast<TLogNode *>(fileNode));
-  return it == results_.constEnd() ? nullptr : &*it;
-}
-
 bool TCliReceiver::AllSucceeded() const {
   for (int i = 0; i < Tree.Count(); ++i) {
     const TLogNode *file = Tree.Item(i);
@@ -153,9 +113,9 @@ bool TCliReceiver::AllSucceeded() const {
     if (file->StateIndex() != FileStateConverted) {
       return false;
     }
-    const auto it = results_.constFind(const_cast<TLogNode *>(file));
-    if (it == results_.constEnd() || it->TrackCount < 0 || !it->Failed.isEmpty() ||
-        it->Succeeded.size() != it->TrackCount) {
+    const TSheetRecord *record = Record(file);
+    if (record == nullptr || record->TrackCount < 0 || !record->Failed.isEmpty() ||
+        record->Succeeded.size() != record->TrackCount) {
       return false;
     }
   }

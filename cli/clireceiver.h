@@ -6,25 +6,19 @@
 
 #include "cli/cliprogress.h"
 #include "cli/cliverbosity.h"
-#include "engine/notify.h"
+#include "frontend/treereceiver.h"
 #include "log/logtree.h"
 
-#include <QHash>
-#include <QSet>
 #include <cstdio>
 
-class TCliReceiver : public TEngineNotify, private TLogTreeObserver {
+class TCliReceiver : public TLogTreeReceiver, private TLogTreeObserver {
 public:
   TCliReceiver(std::FILE *out, std::FILE *err);
   ~TCliReceiver() override;
 
   TLogTree Tree;
 
-  TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category, const QString &text) override;
-  TLogHandle AddLogDetail(TLogHandle line, const QString &text) override;
   void SetFileState(TLogHandle fileNode, int state) override;
-  void SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) override;
-  void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) override;
   void OpenProgress(const TCueSheet &sheet) override;
   void ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) override;
   void AdvanceProgress(int trackIndex, int frames) override;
@@ -43,17 +37,6 @@ public:
   void SetVerbosity(TCliVerbosity verbosity) { verbosity_ = verbosity; }
   TCliVerbosity Verbosity() const { return verbosity_; }
 
-  struct TFileResult {
-    int TrackCount = -1;              // -1 until the conversion reached the audio
-    QList<std::uint32_t> TrackFrames; // each track's frames, in track order
-    std::uint32_t SampleRate = 44100; // the rate those frames count at
-    QSet<int> Succeeded;
-    QSet<int> Failed;
-    QSet<int> Broken; // ended by a break: neither made nor failed
-  };
-  // What became of a cue sheet's tracks; null for one that was not visited.
-  const TFileResult *FileResult(const TLogNode *fileNode) const;
-
 private:
   void NodeAboutToBeInserted(TLogNode *, int) override {}
   void NodeInserted(TLogNode *node) override;
@@ -64,8 +47,6 @@ private:
   std::FILE *out_;
   std::FILE *err_;
   TCliProgress progress_;
-  TLogNode *currentFile_ = nullptr;
-  QHash<TLogNode *, TFileResult> results_;
   bool engineError_ = false;
   TCliVerbosity verbosity_ = TCliVerbosity::Normal;
 };

@@ -2,92 +2,13 @@
 #include "cli/clisummary.h"
 
 #include "cli/clicolour.h"
-#include "cli/climessagematch.h"
 #include "cli/clireceiver.h"
-#include "cuesheet/cuetime.h"
 #include "engine/notify.h"
 #include "log/logtree.h"
 #include "messages/format.h"
 #include "messages/str.h"
-#include "update/updatecounts.h"
-
-#include <QDir>
-#include <algorithm>
 
 namespace {
-
-// The first value of the first line under node that fills fmt.
-QString LineValue(const TLogNode &node, const QString &fmt) {
-  for (int i = 0; i < node.Count(); ++i) {
-    if (const auto values = MatchMessage(fmt, node.Item(i)->Text()); values && !values->isEmpty()) {
-      return values->first();
-    }
-  }
-  return QString();
-}
-
-const TLogNode *InfoNode(const TLogNode &file) {
-  for (int i = 0; i < file.Count(); ++i) {
-    if (file.Item(i)->Data() == 0) {
-      return file.Item(i);
-    }
-  }
-  return nullptr;
-}
-
-// The directory MakeOutputDir gave: the one it made, else the one it found and used.
-QString OutputDirOf(const TLogNode &info) {
-  const QString created = LineValue(info, str::_log_s_CreateDirectory);
-  if (!created.isEmpty()) {
-    return created;
-  }
-  bool named = false;
-  QString dirName;
-  for (int i = 0; i < info.Count() && !named; ++i) {
-    if (const auto values = MatchMessage(str::_log_s_OutputDirectory, info.Item(i)->Text())) {
-      named = true;
-      dirName = values->value(0);
-    }
-  }
-  const QString home = LineValue(info, str::_log_s_OutputHomeDirectory);
-  if (!named || home.isEmpty()) {
-    return QString();
-  }
-  return dirName.isEmpty() ? home : home + QDir::separator() + dirName;
-}
-
-// A line under the track says its audio differs from the rip log's values.
-bool DiffersFromRipLog(const TLogNode &track) {
-  for (int i = 0; i < track.Count(); ++i) {
-    const QString &text = track.Item(i)->Text();
-    if (MatchMessage(str::_log_dd_TrackArNG, text) ||
-        MatchMessage(str::_log_dd_TrackCopyCrcNG, text)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool HasLine(const TLogNode &track, const QString &text) {
-  for (int i = 0; i < track.Count(); ++i) {
-    if (track.Item(i)->Text() == text) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The update counts line of a sheet's information node.
-void ReadUpdateCounts(const TLogNode &info, TCueSummary &cue) {
-  for (int i = 0; i < info.Count(); ++i) {
-    if (const auto counts = ParseUpdateCountsLine(info.Item(i)->Text())) {
-      cue.Update = true;
-      cue.Kept = counts->Kept;
-      cue.Converted = counts->Made;
-      cue.Replaced = counts->Replaced;
-    }
-  }
-}
 
 QString TrackList(const QList<int> &tracks) {
   QStringList numbers;
@@ -98,80 +19,6 @@ QString TrackList(const QList<int> &tracks) {
 }
 
 } // namespace
-
-int TCueSummary::NotDone() const {
-  return TrackCount < 0
-             ? 0
-             : std::max<int>(0, TrackCount - Made.size() - Failed.size() - Broken.size());
-}
-
-bool TCueSummary::BrokenOff() const {
-  return State == FileStateConverted && TrackCount >= 0 && Failed.isEmpty() && !Broken.isEmpty();
-}
-
-bool TCueSummary::Succeeded() const {
-  return State == FileStateConverted && TrackCount >= 0 && Failed.isEmpty() &&
-         Made.size() == TrackCount;
-}
-
-QList<TCueSummary> SummariseRun(const TCliReceiver &receiver) {
-  QList<TCueSummary> cues;
-  for (int i = 0; i < receiver.Tree.Count(); ++i) {
-    const TLogNode &file = *receiver.Tree.Item(i);
-    TCueSummary cue;
-    cue.Entry = file.Text();
-    cue.State = file.StateIndex();
-    if (const TLogNode *info = InfoNode(file)) {
-      cue.OutputDir = OutputDirOf(*info);
-      // A mismatch names the rip log's value too, in a line of its own form.
-      for (const QString &fmt :
-           {str::_log_sds_CueFileInfoCRC_Check, str::_log_sXXs_CueFileInfoCRC_Mismatch,
-            str::_log_ss_CueFileInfoCRC_NotApplicable}) {
-        if (const QString crc = LineValue(*info, fmt); !crc.isEmpty()) {
-          cue.CrcVerdict = crc;
-        }
-      }
-      for (int j = 0; j < info->Count(); ++j) {
-        if (IsErrorMessage(info->Item(j)->Text())) {
-          cue.Errors.append(info->Item(j)->Text());
-        }
-      }
-      ReadUpdateCounts(*info, cue);
-    }
-    // A track kept by an update run counts as done, but no audio of it was converted.
-    QList<int> kept;
-    for (int j = 0; j < file.Count(); ++j) {
-      if (file.Item(j)->Data() > 0 && HasLine(*file.Item(j), str::_log_UpdateSkip)) {
-        kept.append(file.Item(j)->Data());
-      }
-    }
-    if (const TCliReceiver::TFileResult *result = receiver.FileResult(&file)) {
-      cue.TrackCount = result->TrackCount;
-      cue.Made = result->Succeeded.values();
-      cue.Failed = result->Failed.values();
-      cue.Broken = result->Broken.values();
-      std::sort(cue.Made.begin(), cue.Made.end());
-      std::sort(cue.Failed.begin(), cue.Failed.end());
-      std::sort(cue.Broken.begin(), cue.Broken.end());
-      for (int n : cue.Made) {
-        if (n >= 1 && n <= result->TrackFrames.size() && !kept.contains(n)) {
-          cue.AudioSeconds += SamplesToSeconds(result->TrackFrames.at(n - 1), result->SampleRate);
-        }
-      }
-    }
-    for (int j = 0; j < file.Count(); ++j) {
-      const TLogNode &track = *file.Item(j);
-      if (cue.Failed.contains(track.Data()) && HasLine(track, str::_log_Lame_StdErr)) {
-        cue.FailedWithEncoderOutput = true;
-      }
-      if (track.Data() > 0 && DiffersFromRipLog(track)) {
-        cue.TrackMismatches.append(track.Data());
-      }
-    }
-    cues.append(cue);
-  }
-  return cues;
-}
 
 QString SecondsText(double seconds) {
   return QString::number(seconds, 'f', 1);
@@ -226,7 +73,7 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
     }
     if (!cue.CrcVerdict.isEmpty()) {
       parts.append(FailureColour(str::Format(str::_fmt_s_CliCrcVerdict, {cue.CrcVerdict}),
-                                 colour && cue.CrcVerdict == str::_log_CueFileInfoCRC_CheckNG));
+                                 colour && cue.CrcMismatch));
     }
     if (!cue.TrackMismatches.isEmpty()) {
       parts.append(FailureColour(
@@ -271,8 +118,8 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
 }
 
 void PrintRunSummary(const TCliReceiver &receiver, double wallSeconds, std::FILE *out) {
-  const QString text =
-      RunSummaryText(SummariseRun(receiver), wallSeconds, UseColour(out), receiver.Verbosity());
+  const QString text = RunSummaryText(SummariseRun(receiver.Tree, receiver), wallSeconds,
+                                      UseColour(out), receiver.Verbosity());
   std::fprintf(out, "\n%s\n", text.toUtf8().constData());
   std::fflush(out);
 }

@@ -1,7 +1,6 @@
 // Which log lines quarrow-cli prints; see cliverbosity.h.
 #include "cli/cliverbosity.h"
 
-#include "cli/climessagematch.h"
 #include "log/logtree.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -28,7 +27,7 @@ bool IsEncoderOutputLine(const TLogNode &node) {
   while (line->Level() > 2) {
     line = line->Parent();
   }
-  return line->Level() == 2 && line->Text() == str::_log_Lame_StdErr;
+  return line->Level() == 2 && line->Kind() == TLogLineKind::EncoderOutput;
 }
 
 TCliLineUse ClassifyLogLine(const TLogNode &node, TCliVerbosity verbosity) {
@@ -38,6 +37,6 @@ TCliLineUse ClassifyLogLine(const TLogNode &node, TCliVerbosity verbosity) {
   if (verbosity != TCliVerbosity::Quiet) {
     return TCliLineUse::Print;
   }
-  return node.Level() == 2 && IsErrorMessage(node.Text()) ? TCliLineUse::PrintAsError
-                                                          : TCliLineUse::Hide;
+  return node.Level() == 2 && node.Kind() == TLogLineKind::Error ? TCliLineUse::PrintAsError
+                                                                 : TCliLineUse::Hide;
 }

@@ -5,6 +5,12 @@
 # includes "<folder>/<file>.h".
 function(quarrow_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  foreach(lib IN LISTS ARG_PUBLIC_LIBS ARG_PRIVATE_LIBS)
+    if(lib MATCHES "^quarrow_" AND NOT TARGET ${lib})
+      message(FATAL_ERROR "${name} needs ${lib}, which is not defined yet: "
+                          "list its folder earlier in QUARROW_SUBDIRS")
+    endif()
+  endforeach()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})

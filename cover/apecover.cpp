@@ -1,7 +1,7 @@
 // APEv2 front cover: the tag's binary item, whose value is a file name, a NUL and the bytes.
 #include "cover/apecover.h"
 
-#include "cuesheet/apev2tag.h"
+#include "apetag/apev2tag.h"
 #include "platform/regularfile.h"
 
 namespace {
@@ -14,12 +14,6 @@ QByteArray PictureOf(const QByteArray &item) {
 }
 
 } // namespace
-
-QByteArray FindApeFrontCover(const QByteArray &tail) {
-  QByteArray item;
-  return FindApeV2Item(tail, kFrontCoverKey, TApeV2ItemType::Binary, item) ? PictureOf(item)
-                                                                           : QByteArray();
-}
 
 QByteArray ReadApeFrontCover(const QString &path) {
   // Read through the checked descriptor's name, so that a FIFO or a device is never opened.

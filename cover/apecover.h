@@ -8,7 +8,3 @@
 // The picture's bytes; empty when the file has no APEv2 tag, the tag no such item, or the tag is
 // damaged. An ID3v1 tag after the APEv2 tag is allowed for.
 QByteArray ReadApeFrontCover(const QString &path);
-
-// The same from the bytes at the end of a file (the whole file, or at least its tags), for files
-// read otherwise and for tests.
-QByteArray FindApeFrontCover(const QByteArray &tail);

@@ -177,7 +177,8 @@ TID3TagScope TCueSheet::ID3TagScope(const TCueTrack *track) const {
 void TCueSheet::Report(int trackNo, int kind, const QString &name, const QString &value) {
   if (!OnMessage)
     return;
-  if (kind != cmkError && !(kind >= 1 && kind <= 4 && (MessageKinds & (1u << kind))))
+  if (kind != cmkError && kind != cmkNote &&
+      !(kind >= 1 && kind <= 4 && (MessageKinds & (1u << kind))))
     return;
   OnMessage(*this, trackNo, kind, name, value);
 }
@@ -195,7 +196,7 @@ void TCueSheet::LoadFromFile(const QString &cueFileName) {
     // Kept as UTF-8 text (Vorbis comments and APEv2 items are), or made from the binary block.
     lines = embedded.Lines;
     Origin = embedded.Origin;
-    Report(0, cmkError, str::Format(str::_log_s_CueSheetSource, {CueOriginText(Origin)}));
+    Report(0, cmkNote, str::Format(str::_log_s_CueSheetSource, {CueOriginText(Origin)}));
   } else if (!ReadCueSheetText(cueFileName, codePage, lines)) {
     throw TError(str::_err_CueFileInvalidHeaderInfo);
   }
@@ -292,12 +293,12 @@ void TCueReader::PlaceHiddenTrack(THiddenTrackOne mode) {
     return;
   const QString length = CueTimeText(first.Index01, sheet_.Format.samplesPerSec);
   if (LeadingAudioIsSilent(sheet_, first.Index01)) {
-    sheet_.Report(0, cmkError, str::Format(str::_log_s_HiddenTrackSilent, {length}));
+    sheet_.Report(0, cmkNote, str::Format(str::_log_s_HiddenTrackSilent, {length}));
     return;
   }
   if (mode == htoLeaveOut) {
     sheet_.HiddenTrackLeftOut = true;
-    sheet_.Report(0, cmkError, str::Format(str::_log_s_HiddenTrackLeftOut, {length}));
+    sheet_.Report(0, cmkNote, str::Format(str::_log_s_HiddenTrackLeftOut, {length}));
     return;
   }
   // A track before track 1, numbered 00, from the file's first frame to the frame before track
@@ -311,7 +312,7 @@ void TCueReader::PlaceHiddenTrack(THiddenTrackOne mode) {
   sheet_.tracks_.insert(sheet_.tracks_.begin(), std::move(hidden));
   for (int k = 0; k < sheet_.Count(); ++k)
     sheet_.Items(k).Position = k + 1;
-  sheet_.Report(0, cmkError, str::Format(str::_log_s_HiddenTrackOwn, {length}));
+  sheet_.Report(0, cmkNote, str::Format(str::_log_s_HiddenTrackOwn, {length}));
 }
 
 int TCueReader::ReadTrack(int n, int trackLine) {
@@ -509,7 +510,7 @@ void TCueReader::ReportWideDialect() {
   if (!skips.isEmpty())
     parts << str::Format(str::_log_s_CueWideNumberSkips, {skips.join(str::_txt_CueWideSkipJoin)});
   if (!parts.isEmpty())
-    sheet_.Report(0, cmkError,
+    sheet_.Report(0, cmkNote,
                   str::Format(str::_log_s_CueWideDialect, {parts.join(str::_txt_CueWideJoin)}));
 }
 

@@ -25,11 +25,12 @@ class TCueSheet;
 
 // The kinds of report the reader makes through OnMessage.
 enum TCueMessageKind : int {
-  cmkError = 0,       // always passed: name is the whole message
+  cmkError = 0,       // always passed: name is the whole message, a fault of the sheet
   cmkCueSentence = 1, // a command and its value
   cmkCueMacroDef = 2,
   cmkCueID3TagDef = 3,
   cmkCueOptionDef = 4,
+  cmkNote = 5, // always passed: name is the whole message, a finding that is no fault
 };
 
 class TCueTrack {

@@ -1,7 +1,7 @@
 // Finding and reading the cue sheet inside an image.
 #include "cuesheet/embeddedcue.h"
 
-#include "cuesheet/apev2tag.h"
+#include "apetag/apev2tag.h"
 #include "cuesheet/cuetext.h"
 #include "cuesheet/cuetime.h"
 #include "cuesheet/splitcueline.h"

@@ -25,15 +25,6 @@ std::unique_ptr<TACCList> ReadBatchACCList() {
                       [](int level) { return Settings().LevelCodeOf(level) >= 0; });
 }
 
-int ReadParallelTracks() {
-  int value;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    value = Settings().ParallelTracks;
-  }
-  return ParallelTrackPlaces(value);
-}
-
 int ParallelTrackPlaces(int value) {
   if (value > 0) {
     return std::min(value, 99);
@@ -41,21 +32,14 @@ int ParallelTrackPlaces(int value) {
   return 2 * std::max(1, QThread::idealThreadCount()) + 1;
 }
 
-unsigned ReadCueMessageKinds() {
-  TSettingsReadGuard guard(Settings().Lock());
-  const TSettings &s = Settings();
-  return (s.LogCueSentence ? 1u << 1 : 0u) | (s.LogCueMacroDef ? 1u << 2 : 0u) |
-         (s.LogCueID3TagDef ? 1u << 3 : 0u) | (s.LogCueOptionDef ? 1u << 4 : 0u);
-}
-
 TCueReportLine CueReportLine(int kind, const QString &name, const QString &value) {
   if (kind >= 1 && kind <= 4) {
     return {kind + 1, str::Format(QStringLiteral("%s : %s"), {name, value})};
   }
-  return {0, name};
+  return {0, name, kind == cmkError ? TLogLineKind::Error : TLogLineKind::Info};
 }
 
-QString CueOutputDirName(const QString &relativeDir, const TCueSheet &sheet, bool *shortened) {
-  return MakeOutputDirName(relativeDir, sheet.MacroScope(), ReadDirNameSettings(Settings()),
-                           shortened);
+QString CueOutputDirName(const QString &relativeDir, const TCueSheet &sheet,
+                         const TRunSettings &settings, bool *shortened) {
+  return MakeOutputDirName(relativeDir, sheet.MacroScope(), settings.DirNames, shortened);
 }

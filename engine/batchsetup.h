@@ -4,6 +4,9 @@
 // call these.
 #pragma once
 
+#include "engine/runsettings.h"
+#include "messages/loglinekind.h"
+
 #include <QString>
 #include <memory>
 
@@ -19,22 +22,18 @@ std::unique_ptr<TSimpleID3TagList> ReadBatchID3TagList();
 // left out); null when UseACC is off or ACCInfo is empty.
 std::unique_ptr<TACCList> ReadBatchACCList();
 
-// How many tracks may be in work at once, from ParallelTracks: the value itself (at most 99), or
-// for 0 (and nonsense below it) twice the processors plus one: more encoders than processors let
-// the scheduler fill the processors to the end of the album, when the long tracks finish last.
-int ReadParallelTracks();
-// The same for a value of the setting already read.
+// How many tracks may be in work at once for a ParallelTracks value: the value itself (at most
+// 99), or for 0 (and nonsense below it) twice the processors plus one: more encoders than
+// processors let the scheduler fill the processors to the end of the album, when the long tracks
+// finish last.
 int ParallelTrackPlaces(int value);
 
-// The reader's MessageKinds from LogCueSentence, LogCueMacroDef, LogCueID3TagDef and
-// LogCueOptionDef.
-unsigned ReadCueMessageKinds();
-
 // Where a report of the reader goes: kinds 1 to 4 as "name : value" under the category kind + 1,
-// any other kind (an error text) as name directly under the track node.
+// any other kind (a fault or a note) as name directly under the track node.
 struct TCueReportLine {
   int Category = 0;
   QString Text;
+  TLogLineKind Kind = TLogLineKind::Info;
 };
 TCueReportLine CueReportLine(int kind, const QString &name, const QString &value);
 
@@ -42,4 +41,4 @@ TCueReportLine CueReportLine(int kind, const QString &name, const QString &value
 // applied to relativeDir, the cue file's directory relative to the input home). shortened (may be
 // null) tells whether a component was cut to fit the file system's name limit.
 QString CueOutputDirName(const QString &relativeDir, const TCueSheet &sheet,
-                         bool *shortened = nullptr);
+                         const TRunSettings &settings, bool *shortened = nullptr);

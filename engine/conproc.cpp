@@ -86,8 +86,8 @@ void CopyProcess::run() {
 void CopyProcess::Execute() {
   const int trackCount = CueSheet->Count();
   try {
-    Log(0, 0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
-    Log(0, 0, str::Format(str::_log_s_WaveFormat, {WaveFormatText(CueSheet->Format)}));
+    LogInfo(0, str::Format(str::_log_s_WaveFileName, {CueSheet->AudioFileTitle()}));
+    LogInfo(0, str::Format(str::_log_s_WaveFormat, {WaveFormatText(CueSheet->Format)}));
     OpenProgress();
     // The encoder writes into a directory of our own (mode 0700, unpredictable name), tags on or
     // off, so nobody can plant the file it writes and nothing half-made ever stands under a final
@@ -95,10 +95,10 @@ void CopyProcess::Execute() {
     // temporary directory is unusable, one inside the output directory serves. A run that died
     // could not remove its own: the first thing a run does is remove those of dead owners.
     for (const TSweptTempDir &gone : SweepRunTempDirs(TargetDir)) {
-      Log(0, 0, str::Format(str::_log_ds_StaleTempDirRemoved, {gone.OwnerPid, gone.Path}));
+      LogInfo(0, str::Format(str::_log_ds_StaleTempDirRemoved, {gone.OwnerPid, gone.Path}));
     }
     for (const TSweptTempDir &gone : SweepPartFiles(TargetDir)) {
-      Log(0, 0, str::Format(str::_log_ds_StalePartFileRemoved, {gone.OwnerPid, gone.Path}));
+      LogInfo(0, str::Format(str::_log_ds_StalePartFileRemoved, {gone.OwnerPid, gone.Path}));
     }
     tempDir_ = MakeRunTempDir(TargetDir);
     if (!tempDir_) {
@@ -107,11 +107,16 @@ void CopyProcess::Execute() {
     // Every audio file must have a plug-in before any track starts.
     TTrackInput::CheckReadable(*WaveStreamManager, SheetAudioFiles(*CueSheet));
     try {
+      QString unused;
       Verify = TTrackVerify::Make(*CueSheet, settings_.CheckTrackCRC,
-                                  Crc ? Crc->Mode() : TCrc32EAC::ModeNormal, settings_.CRCCaption);
+                                  Crc ? Crc->Mode() : TCrc32EAC::ModeNormal, settings_.CRCCaption,
+                                  unused);
+      if (!unused.isEmpty()) {
+        LogInfo(0, unused);
+      }
     } catch (const TError &e) {
       // A log that cannot be read only leaves the tracks unchecked.
-      Log(0, 0, e.Message);
+      LogError(0, e.Message);
     }
     PrepareSheetExtras();
     RunTracks();
@@ -120,9 +125,9 @@ void CopyProcess::Execute() {
     CheckCRC();
     SendTrackMismatchOutcome();
   } catch (const TError &e) {
-    Log(0, 0, e.Message);
+    LogError(0, e.Message);
   } catch (const std::exception &e) {
-    Log(0, 0, str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
+    LogError(0, str::Format(str::_err_s_TrackInternalError, {QString::fromLocal8Bit(e.what())}));
   }
   TracksStartedEvent.Set();
   // A job whose final file waited and was never made (an error above) ends here.
@@ -151,10 +156,10 @@ void CopyProcess::PrepareSheetExtras() {
   if (tagging) {
     cover_ = FindSheetCover(*CueSheet, settings_.Cover);
     for (const QString &line : CoverLogLines(cover_)) {
-      Log(0, 0, line);
+      LogInfo(0, line);
     }
     if (settings_.CopyCoverArt && !cover_.Picture.IsNull()) {
-      Log(0, 0, CopyCoverPicture(cover_, TargetDir));
+      LogLine(0, CopyCoverPicture(cover_, TargetDir));
     }
   }
   TReplayGainSettings gain;
@@ -207,7 +212,7 @@ void CopyProcess::EndAlbumGain() {
   if (Cancel.IsBroken()) {
     gain_->Break();
   }
-  Log(0, 0, gain_->AlbumLogLine());
+  LogInfo(0, gain_->AlbumLogLine());
 }
 
 bool CopyProcess::MeasureKeptTrack(int index) {
@@ -246,8 +251,13 @@ void CopyProcess::RunTracks() {
       return Verify->Feed(index, Crc ? &Crc->Part(index) : nullptr);
     };
     jobContext_.AfterEnd = [this](int index) {
-      for (const QString &line : Verify->Check(index).Lines) {
-        Log(index + 1, 0, line);
+      const TTrackCheck check = Verify->Check(index);
+      for (const QString &line : check.Lines) {
+        LogInfo(index + 1, line);
+      }
+      if (check.Mismatch) {
+        std::lock_guard<std::mutex> lock(reportLock_);
+        report_.TracksDifferingFromRipLog.append(index + 1);
       }
     };
   }
@@ -331,17 +341,17 @@ void CopyProcess::WriteTrackCueSheet() {
     }
   }
   if (files.size() != CueSheet->Count()) {
-    Log(0, 0, str::_log_Mp3CueNotAllMade);
+    LogInfo(0, str::_log_Mp3CueNotAllMade);
     return;
   }
-  Log(0, 0, WriteMp3CueSheet(*CueSheet, TargetDir, files));
+  LogLine(0, WriteMp3CueSheet(*CueSheet, TargetDir, files));
 }
 
 void CopyProcess::FailUnstartedTrack(int index, const QString &message) noexcept {
   slots_->Release();
   try {
     SetTrackResult(index + 1, TrackStateFailed);
-    Log(index + 1, 0, message);
+    LogError(index + 1, message);
   } catch (...) {
     // No memory for the report: the lane still closes below, so the reports go on.
   }
@@ -400,7 +410,7 @@ void CopyProcess::AddTrackFrames(int index, TID3Tag &tag, const QString &encoded
   if (settings_.UseTagInfo) {
     const QString noGain = gain_->AddFrames(tag, index);
     if (!noGain.isEmpty()) {
-      Log(index + 1, 0, str::Format(str::_log_s_NoTrackGain, {noGain}));
+      LogInfo(index + 1, str::Format(str::_log_s_NoTrackGain, {noGain}));
     }
     AddCoverFrame(tag, cover_);
   }
@@ -422,15 +432,19 @@ bool CopyProcess::KeepFile(int index, const QString &mp3Path) {
       settings_, index, mp3Path, ACCList, ID3TagList, SheetUpdateExtras(settings_, cover_)));
   const QString reason = UpdateReasonText(plan->Verdict);
   if (!IsKeep(plan->Verdict)) {
-    Log(n, 0,
-        str::Format(ReplacesFile(plan->Verdict) ? str::_log_s_UpdateReplace
-                                                : str::_log_s_UpdateMake,
-                    {reason}));
+    LogInfo(n, str::Format(ReplacesFile(plan->Verdict) ? str::_log_s_UpdateReplace
+                                                       : str::_log_s_UpdateMake,
+                           {reason}));
     updatePlans_[static_cast<std::size_t>(index)] = std::move(plan);
     return false;
   }
+  {
+    std::lock_guard<std::mutex> lock(reportLock_);
+    report_.KeptTracks.append(n);
+  }
   order_->Send(base_ + n, [this, n, reason] {
-    if (TLogHandle node = Receiver->AddLog(FileNode, n, 0, str::_log_UpdateSkip)) {
+    if (TLogHandle node =
+            Receiver->AddLog(FileNode, n, 0, str::_log_UpdateSkip, TLogLineKind::Info)) {
       Receiver->AddLogDetail(node, reason);
     }
   });
@@ -455,7 +469,13 @@ void CopyProcess::LogUpdateCounts() {
       break;
     }
   }
-  Log(0, 0, update_->CountsLine());
+  LogInfo(0, update_->CountsLine());
+  const TUpdateCounts counts = update_->Counts();
+  std::lock_guard<std::mutex> lock(reportLock_);
+  report_.Update = true;
+  report_.Kept = counts.Kept;
+  report_.Made = counts.Made;
+  report_.Replaced = counts.Replaced;
 }
 
 void CopyProcess::SendTrackMismatchOutcome() {
@@ -472,9 +492,10 @@ void CopyProcess::CheckCRC() {
   }
   // The ripper's CRC is one of CD audio; for any other image a comparison would only mislead.
   if (!IsCdAudioFormat(CueSheet->Format)) {
-    Log(0, 0,
-        str::Format(str::_log_ss_CueFileInfoCRC_NotApplicable,
-                    {str::_log_CueFileInfoCRC_CheckNA, WaveFormatText(CueSheet->Format)}));
+    LogInfo(0, str::Format(str::_log_ss_CueFileInfoCRC_NotApplicable,
+                           {str::_log_CueFileInfoCRC_CheckNA, WaveFormatText(CueSheet->Format)}));
+    std::lock_guard<std::mutex> lock(reportLock_);
+    report_.CrcVerdict = str::_log_CueFileInfoCRC_CheckNA;
     return;
   }
   const QString mode = Crc->Mode() == TCrc32EAC::ModeZeroSkipLR  ? str::_log_CueFileInfoCRCModeZSLR
@@ -487,16 +508,21 @@ void CopyProcess::CheckCRC() {
   const TImageCrcCheck check =
       CheckImageCrc(Crc->GetValue(), mode, log, Verify != nullptr, !settings_.CheckTrackCRC);
   for (const QString &line : check.Lines) {
-    Log(0, 0, line);
+    LogInfo(0, line);
+  }
+  {
+    std::lock_guard<std::mutex> lock(reportLock_);
+    report_.CrcVerdict = check.Verdict;
+    report_.CrcMismatch = check.Mismatch;
   }
   if (check.Mismatch) {
     order_->Send(runLane_, [this] { Receiver->AddSheetOutcome(FileNode, SheetOutcomeCrcMismatch); });
   }
 }
 
-void CopyProcess::Log(int trackNo, int category, const QString &text) {
-  order_->Send(trackNo == 0 ? runLane_ : base_ + trackNo, [this, trackNo, category, text] {
-    Receiver->AddLog(FileNode, trackNo, category, text);
+void CopyProcess::Log(int trackNo, int category, const QString &text, TLogLineKind kind) {
+  order_->Send(trackNo == 0 ? runLane_ : base_ + trackNo, [this, trackNo, category, text, kind] {
+    Receiver->AddLog(FileNode, trackNo, category, text, kind);
   });
 }
 
@@ -518,7 +544,8 @@ void CopyProcess::LogEncoderErrors(int trackNo, const QByteArray &stdErrText) {
   QString text = QString::fromLocal8Bit(stdErrText);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
   order_->Send(base_ + trackNo, [this, trackNo, text] {
-    TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, str::_log_Lame_StdErr);
+    TLogHandle node =
+        Receiver->AddLog(FileNode, trackNo, 0, str::_log_Lame_StdErr, TLogLineKind::EncoderOutput);
     if (node == nullptr) {
       return;
     }
@@ -542,9 +569,9 @@ void CopyProcess::LogID3Tag(int trackNo, const TID3Tag &tag) {
   }
   const QStringList notes = ID3TagDateKeptLines(tag);
   order_->Send(base_ + trackNo, [this, trackNo, heading, frames, notes] {
-    TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, heading);
+    TLogHandle node = Receiver->AddLog(FileNode, trackNo, 0, heading, TLogLineKind::Info);
     for (const QString &note : notes) {
-      Receiver->AddLog(FileNode, trackNo, 0, note);
+      Receiver->AddLog(FileNode, trackNo, 0, note, TLogLineKind::Info);
     }
     if (node == nullptr) {
       return;

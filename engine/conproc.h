@@ -63,6 +63,11 @@ public:
   // A break that does not wait for the encoders: they are ended at once. Nothing of a track in
   // work reaches a final name either way.
   void RequestAbort();
+  // What the sheet came to; complete once the thread has ended (OutputDir is left empty).
+  TSheetReport Report() const {
+    std::lock_guard<std::mutex> lock(reportLock_);
+    return report_;
+  }
 
   // Signalled as the body's very last act, so that the batch thread can wait for the end of this
   // thread together with its own break.
@@ -93,11 +98,6 @@ private:
   // from the tracks made (or why it is left out), logged on the sheet's node.
   void EndAlbumGain();
   void CheckCRC();
-  // What a track's frames go through as they are read: its part of the image's CRC and its
-  // checksums for the check against the rip log; null when neither is kept.
-  TCrc32Base *TrackCrc(int index);
-  // Under the track, after its end line: what was compared with the rip log.
-  void LogTrackCheck(int trackNo, int index);
   // Tracks that differ from the rip log make the sheet's outcome a mismatch, like its CRC would.
   // Called once after the last track.
   void SendTrackMismatchOutcome();
@@ -122,7 +122,7 @@ private:
   // or the run's for track 0). The progress window opens and closes in that order too; a
   // track's progress goes out at once while the window is open, and is held until it opens
   // while an earlier sheet's window is still open.
-  void Log(int trackNo, int category, const QString &text) override;
+  void Log(int trackNo, int category, const QString &text, TLogLineKind kind) override;
   void SetTrackResult(int trackNo, TEngineTrackState state) override;
   void SetTrackCaption(int trackNo, const QString &fileName) override;
   void LogEncoderErrors(int trackNo, const QByteArray &stdErrText) override;
@@ -185,4 +185,8 @@ private:
   // The private directory of the encoder's output (it never writes under a final name), removed
   // with everything in it when the run ends.
   std::unique_ptr<TRunTempDir> tempDir_;
+  // What the sheet came to, as data (its OutputDir is the batch's to fill in); written by the
+  // sheet's and the tracks' threads.
+  mutable std::mutex reportLock_;
+  TSheetReport report_;
 };

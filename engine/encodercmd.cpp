@@ -41,9 +41,9 @@ QString ChooseEncoderOptions(const TRunSettings &settings, const TCueSheet &shee
     const int level = TSettings::LevelByName(*value);
     options = settings.OptionsForLevel(level);
     if (!options.isEmpty()) {
-      log(n, str::Format(str::_log_d_CL_ByOption, {level}));
+      log(n, {str::Format(str::_log_d_CL_ByOption, {level})});
     } else {
-      log(n, str::Format(str::_err_s_UseUndefinedCL, {*value}));
+      log(n, {str::Format(str::_err_s_UseUndefinedCL, {*value}), TLogLineKind::Error});
     }
   }
   if (options.isEmpty() && accList != nullptr && settings.UseACC) {
@@ -52,7 +52,7 @@ QString ChooseEncoderOptions(const TRunSettings &settings, const TCueSheet &shee
     if (level != 0) {
       options = settings.OptionsForLevel(level);
       if (!options.isEmpty()) {
-        log(n, str::Format(str::_log_dss_CL_ByACC, {level, status.MacroName, status.Keyword}));
+        log(n, {str::Format(str::_log_dss_CL_ByACC, {level, status.MacroName, status.Keyword})});
       }
     }
   }
@@ -75,7 +75,7 @@ std::optional<QString> BuildEncoderCommandLine(const TRunSettings &settings,
       str::Format(QStringLiteral("%s %s - %s"),
                   {QuoteCommandArg(lamePath), options, QuoteCommandArg(outputPath)});
   if (settings.LogCmdLine) {
-    log(track->Position, str::Format(str::_log_s_CmdOption, {options}));
+    log(track->Position, {str::Format(str::_log_s_CmdOption, {options})});
   }
   return commandLine;
 }

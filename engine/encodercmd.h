@@ -4,6 +4,8 @@
 // run shows exactly what a run starts.
 #pragma once
 
+#include "messages/loglinekind.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -14,7 +16,7 @@ class TCueSheet;
 class TCueTrack;
 
 // Receives a log line for a track (category 0).
-using TTrackLog = std::function<void(int trackNo, const QString &text)>;
+using TTrackLog = std::function<void(int trackNo, const TLogLine &line)>;
 
 // The encoder options of track: the value of its "Compression" option (else the album's) as a
 // compression level, else the coordinator's level when UseACC is on and accList is given, else

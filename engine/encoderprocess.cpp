@@ -343,7 +343,6 @@ TEncoderEnd TEncoderProcess::Finish() {
   int unread = 0;
   inputLeft_ = inputProbe_ >= 0 && ioctl(inputProbe_, FIONREAD, &unread) == 0 && unread > 0;
   CloseHandle(inputProbe_);
-  result.Reaped = true;
   result.Broken = result.Broken || brokenBeforeEnd_;
   result.Stalled = stalled_;
   result.Exit = end_;

@@ -17,7 +17,6 @@ class TCancelToken;
 // How the encoder ended.
 struct TEncoderEnd {
   bool Broken = false;  // a break or an abort came before it ended by itself
-  bool Reaped = false;  // its exit status is known
   bool Stalled = false; // it took nothing and wrote nothing for the stall time, and was ended
   TProcessEnd Exit;
 };

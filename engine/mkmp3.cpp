@@ -103,6 +103,7 @@ void TMakeMP3::Execute() {
     }
     CurrentFileNode = file.Node;
     currentLane_ = order_.AddLanes(1);
+    currentReport_ = TSheetReport();
     const QString relativeDir = QFileInfo(file.RelativePath).path() == QLatin1String(".")
                                     ? QString()
                                     : QFileInfo(file.RelativePath).path();
@@ -117,11 +118,12 @@ void TMakeMP3::Execute() {
       ConvertCueSheet(cuePath, outputHome, relativeDir);
     } catch (const std::exception &e) {
       const TError *error = dynamic_cast<const TError *>(&e);
-      AddLog(0, 0, error ? error->Message : QString::fromLocal8Bit(e.what()));
+      AddLog(0, 0, error ? error->Message : QString::fromLocal8Bit(e.what()), TLogLineKind::Error);
       const QDateTime end = QDateTime::currentDateTime();
       AddLog(
           0, 0,
           str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+      SendSheetReport();
       SetFileState(FileStateError);
     }
     order_.Close(currentLane_);
@@ -145,14 +147,18 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
                            const QString &value) {
     HandleCueMessage(sender, trackNo, kind, name, value);
   };
-  sheet.MessageKinds = ReadCueMessageKinds();
+  sheet.MessageKinds = settings_.CueMessageKinds;
   if (const QString choice = CueSheetChoiceNote(cuePath); !choice.isEmpty())
     AddLog(0, 0, choice);
   sheet.LoadFromFile(cuePath);
 
   bool shortened = false;
-  const QString dirName = CueOutputDirName(relativeDir, sheet, &shortened);
+  const QString dirName = CueOutputDirName(relativeDir, sheet, settings_, &shortened);
   AddLog(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
+  if (!outputHome.isEmpty()) {
+    currentReport_.OutputDir =
+        dirName.isEmpty() ? outputHome : outputHome + QDir::separator() + dirName;
+  }
   if (shortened) {
     AddLog(0, 0, str::Format(str::_log_s_NameShortened, {dirName}));
   }
@@ -161,6 +167,7 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
                                            !settings_.UpdateMode && settings_.AddSuffixOnExistDir);
   if (outDir.Created) {
     AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
+    currentReport_.OutputDir = outDir.Path;
   }
   std::shared_ptr<void> updateLock;
   if (settings_.UpdateMode) {
@@ -172,6 +179,7 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
       AddLog(
           0, 0,
           str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+      SendSheetReport();
       SetFileState(FileStateConverted);
       return;
     }
@@ -191,6 +199,7 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
                                            CurrentFileNode, WaveStreamManager, outDir.Path,
                                            Receiver, &order_, &slots_, &names_, &Faults);
   run.EndLane = order_.AddLanes(1);
+  run.ReportedOutputDir = currentReport_.OutputDir;
   std::lock_guard<std::mutex> lock(copyLock_);
   if (aborted_) {
     run.Copy->RequestAbort();
@@ -257,6 +266,10 @@ void TMakeMP3::EndFirstSheet() {
   AddLogOn(
       run.EndLane, run.Node, 0, 0,
       str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(run.StartTime, end)}));
+  TSheetReport report = run.Copy->Report();
+  report.OutputDir = run.ReportedOutputDir;
+  order_.Send(run.EndLane,
+              [this, node = run.Node, report] { Receiver->SetSheetReport(node, report); });
   SetFileStateOn(run.EndLane, run.Node, FileStateConverted);
   // Every sheet before has ended the same way, so closing this lane delivers all it held; the
   // thread and the sheet its reports point to may go.
@@ -272,7 +285,7 @@ void TMakeMP3::EndFirstSheet() {
 void TMakeMP3::HandleCueMessage(TCueSheet &, int trackNo, int kind, const QString &name,
                                 const QString &value) {
   const TCueReportLine line = CueReportLine(kind, name, value);
-  AddLog(trackNo, line.Category, line.Text);
+  AddLog(trackNo, line.Category, line.Text, line.Kind);
 }
 
 void TMakeMP3::BuildID3TagList() {
@@ -283,17 +296,24 @@ void TMakeMP3::BuildACCList() {
   ACCList = ReadBatchACCList();
 }
 
-void TMakeMP3::AddLog(int trackNo, int category, const QString &text) {
-  AddLogOn(currentLane_, CurrentFileNode, trackNo, category, text);
+void TMakeMP3::AddLog(int trackNo, int category, const QString &text, TLogLineKind kind) {
+  AddLogOn(currentLane_, CurrentFileNode, trackNo, category, text, kind);
+}
+
+void TMakeMP3::SendSheetReport() {
+  order_.Send(currentLane_, [this, node = CurrentFileNode, report = currentReport_] {
+    Receiver->SetSheetReport(node, report);
+  });
 }
 
 void TMakeMP3::SetFileState(int state) {
   SetFileStateOn(currentLane_, CurrentFileNode, state);
 }
 
-void TMakeMP3::AddLogOn(int lane, TLogHandle node, int trackNo, int category, const QString &text) {
-  order_.Send(lane, [this, node, trackNo, category, text] {
-    Receiver->AddLog(node, trackNo, category, text);
+void TMakeMP3::AddLogOn(int lane, TLogHandle node, int trackNo, int category, const QString &text,
+                        TLogLineKind kind) {
+  order_.Send(lane, [this, node, trackNo, category, text, kind] {
+    Receiver->AddLog(node, trackNo, category, text, kind);
   });
 }
 

@@ -84,6 +84,7 @@ private:
     std::unique_ptr<TCueSheet> Sheet;
     std::unique_ptr<CopyProcess> Copy;
     int EndLane = 0;
+    QString ReportedOutputDir; // TSheetReport::OutputDir
   };
 
   void Execute();
@@ -102,9 +103,13 @@ private:
   void BuildID3TagList();
   void BuildACCList();
   // On the lane of the sheet being read.
-  void AddLog(int trackNo, int category, const QString &text);
+  void AddLog(int trackNo, int category, const QString &text,
+              TLogLineKind kind = TLogLineKind::Info);
   void SetFileState(int state);
-  void AddLogOn(int lane, TLogHandle node, int trackNo, int category, const QString &text);
+  // The report of the sheet being read, when it ends before its tracks.
+  void SendSheetReport();
+  void AddLogOn(int lane, TLogHandle node, int trackNo, int category, const QString &text,
+                TLogLineKind kind = TLogLineKind::Info);
   void SetFileStateOn(int lane, TLogHandle node, int state);
 
   TEvent BreakEvent{TEvent::ManualReset};
@@ -115,6 +120,7 @@ private:
   TEngineNotify *Receiver;
   TLogHandle CurrentFileNode = nullptr;
   int currentLane_ = 0; // the lane of the sheet being read
+  TSheetReport currentReport_; // what is known of the sheet being read
   std::unique_ptr<TSimpleID3TagList> ID3TagList;
   std::unique_ptr<TACCList> ACCList;
   QDateTime StartTime;

@@ -73,14 +73,14 @@ QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles) {
   return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
-                         const QStringList &trackFiles, bool plan) {
+TLogLine WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
+                          const QStringList &trackFiles, bool plan) {
   const QString target = QDir(outputDir).filePath(Mp3CueSheetFileName(sheet));
   const std::optional<TFileStamp> standing = FileStampOf(target);
   if (standing && !IsOurSheet(target))
-    return str::Format(str::_log_s_Mp3CueNameTaken, {target});
+    return {str::Format(str::_log_s_Mp3CueNameTaken, {target})};
   if (plan)
-    return str::Format(str::_log_s_Mp3CueWritten, {target});
+    return {str::Format(str::_log_s_Mp3CueWritten, {target})};
   // Ours is replaced only as it was examined; otherwise the name is taken in one step, so a
   // file that appeared meanwhile is never written over.
   TOutputFile out(target, standing ? TReplaceRule::OnlyFile(*standing) : TReplaceRule(false));
@@ -88,8 +88,8 @@ QString WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
   const QByteArray bytes = "\xEF\xBB\xBF" + Mp3CueSheetText(sheet, trackFiles).toUtf8();
   if (!out.Open() || out.Device().write(bytes) != bytes.size() || !out.Commit()) {
     if (out.NameTaken())
-      return str::Format(str::_log_s_Mp3CueNameTaken, {target});
-    return str::Format(str::_err_s_Mp3CueFailed, {target});
+      return {str::Format(str::_log_s_Mp3CueNameTaken, {target})};
+    return {str::Format(str::_err_s_Mp3CueFailed, {target}), TLogLineKind::Error};
   }
-  return str::Format(str::_log_s_Mp3CueWritten, {target});
+  return {str::Format(str::_log_s_Mp3CueWritten, {target})};
 }

@@ -4,6 +4,8 @@
 // under that name is one it may write over; any other file of that name is left alone.
 #pragma once
 
+#include "messages/loglinekind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +23,7 @@ QString Mp3CueSheetFileName(const TCueSheet &sheet);
 // A double quote inside a value becomes a single one, as the format has no escape for it.
 QString Mp3CueSheetText(const TCueSheet &sheet, const QStringList &trackFiles);
 // Writes the sheet into outputDir, never over a file of that name that does not start with the
-// mark; returns the log line that says what happened (an _err_ text when it failed). With plan,
+// mark; returns the log line that says what happened (an error when it failed). With plan,
 // writes nothing and returns the line a run would give, as far as it can be told beforehand.
-QString WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
-                         const QStringList &trackFiles, bool plan = false);
+TLogLine WriteMp3CueSheet(const TCueSheet &sheet, const QString &outputDir,
+                          const QStringList &trackFiles, bool plan = false);

@@ -3,6 +3,9 @@
 // way an engine thread reaches it.
 #pragma once
 
+#include "engine/sheetreport.h"
+#include "messages/loglinekind.h"
+
 #include <QObject>
 #include <QString>
 #include <condition_variable>
@@ -45,10 +48,10 @@ class TEngineNotify : public QObject {
 public:
   ~TEngineNotify() override = default;
 
-  // One line under (fileNode, trackNo, category); the new line's node, or null when the track
-  // number is negative or the category unknown (nothing is added).
-  virtual TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category,
-                            const QString &text) = 0;
+  // One line under (fileNode, trackNo, category), of the kind given; the new line's node, or
+  // null when the track number is negative or the category unknown (nothing is added).
+  virtual TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category, const QString &text,
+                            TLogLineKind kind) = 0;
   // A child line under a line that AddLog returned, text as it is.
   virtual TLogHandle AddLogDetail(TLogHandle line, const QString &text) = 0;
   virtual void SetFileState(TLogHandle fileNode, int state) = 0;
@@ -60,6 +63,12 @@ public:
   virtual void AddSheetOutcome(TLogHandle fileNode, int outcome) {
     (void)fileNode;
     (void)outcome;
+  }
+  // What a cue sheet that was read came to, once, before its end state. Receivers that sum
+  // nothing up need not implement it.
+  virtual void SetSheetReport(TLogHandle fileNode, const TSheetReport &report) {
+    (void)fileNode;
+    (void)report;
   }
 
   // The progress window: opened for a cue sheet (read-only while the window is open); a track

@@ -4,7 +4,7 @@
 // track's audio with the record of the file made from it.
 #pragma once
 
-#include "engine/pcmsink.h"
+#include "plugins/pcmsink.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -23,6 +23,7 @@ TImageCrcCheck CheckImageCrc(std::uint32_t value, const QString &modeText,
   TImageCrcCheck check;
   const auto line = [&](const QString &verdict) {
     check.Lines.append(str::Format(str::_log_sds_CueFileInfoCRC_Check, {verdict, value, modeText}));
+    check.Verdict = verdict;
   };
   if (log && (log->Choice == TRipLogChoice::Fitting || (!log->Usable() && sayWhyNone)))
     check.Lines.append(RipLogChoiceText(*log));
@@ -36,6 +37,7 @@ TImageCrcCheck CheckImageCrc(std::uint32_t value, const QString &modeText,
       check.Lines.append(
           str::Format(str::_log_sXXs_CueFileInfoCRC_Mismatch,
                       {str::_log_CueFileInfoCRC_CheckNG, value, *log->RangeCrc, modeText}));
+      check.Verdict = str::_log_CueFileInfoCRC_CheckNG;
       check.Mismatch = true;
     }
   } else if (log->HasTrackCopyCrc()) {

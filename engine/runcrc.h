@@ -33,6 +33,7 @@ private:
 // information node and whether the audio differs from the log.
 struct TImageCrcCheck {
   QStringList Lines;
+  QString Verdict; // the verdict as the line words it
   bool Mismatch = false;
 };
 

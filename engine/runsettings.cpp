@@ -51,5 +51,7 @@ TRunSettings ReadRunSettings(TSettings &s) {
   r.AddSuffixOnExistDir = s.AddSuffixOnExistDir;
   r.LogCmdLine = s.LogCmdLine;
   r.LogID3Tag = s.LogID3Tag;
+  r.CueMessageKinds = (s.LogCueSentence ? 1u << 1 : 0u) | (s.LogCueMacroDef ? 1u << 2 : 0u) |
+                      (s.LogCueID3TagDef ? 1u << 3 : 0u) | (s.LogCueOptionDef ? 1u << 4 : 0u);
   return r;
 }

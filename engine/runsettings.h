@@ -47,6 +47,9 @@ struct TRunSettings {
   // [Log]
   bool LogCmdLine = false;
   bool LogID3Tag = false;
+  // The cue reader's MessageKinds: bit n for kind n (LogCueSentence 1, LogCueMacroDef 2,
+  // LogCueID3TagDef 3, LogCueOptionDef 4).
+  unsigned CueMessageKinds = 0;
 
   // The strict options of a compression level: empty when the level is not defined.
   QString OptionsForLevel(int level) const;

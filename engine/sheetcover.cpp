@@ -76,13 +76,13 @@ QString CopyLeftAlone(const QString &target, const QByteArray &picture) {
 }
 } // namespace
 
-QString CopyCoverPicture(const TCoverChoice &choice, const QString &outputDir, bool plan) {
+TLogLine CopyCoverPicture(const TCoverChoice &choice, const QString &outputDir, bool plan) {
   const QString target = QDir(outputDir).filePath(choice.Picture.CopyFileName());
   const QFileInfo info(target);
   if (info.exists() || info.isSymLink())
-    return CopyLeftAlone(target, choice.Picture.Original);
+    return {CopyLeftAlone(target, choice.Picture.Original)};
   if (plan)
-    return str::Format(str::_log_s_CoverCopied, {target});
+    return {str::Format(str::_log_s_CoverCopied, {target})};
   // The name is checked and taken in one step: a file that appeared there meanwhile (another
   // album written into the same folder) is never replaced.
   TOutputFile out(target, false);
@@ -90,8 +90,8 @@ QString CopyCoverPicture(const TCoverChoice &choice, const QString &outputDir, b
       out.Device().write(choice.Picture.Original) != choice.Picture.Original.size() ||
       !out.Commit()) {
     if (out.NameTaken())
-      return CopyLeftAlone(target, choice.Picture.Original);
-    return str::Format(str::_err_s_CoverCopyFailed, {target});
+      return {CopyLeftAlone(target, choice.Picture.Original)};
+    return {str::Format(str::_err_s_CoverCopyFailed, {target}), TLogLineKind::Error};
   }
-  return str::Format(str::_log_s_CoverCopied, {target});
+  return {str::Format(str::_log_s_CoverCopied, {target})};
 }

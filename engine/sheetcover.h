@@ -2,6 +2,8 @@
 // sheet's node, put it into every track's tag and copy it into the output folder.
 #pragma once
 
+#include "messages/loglinekind.h"
+
 #include "cover/coverfind.h"
 
 #include <QString>
@@ -29,7 +31,7 @@ QString PictureFrameLogText(const QString &mimeType, qsizetype bytes);
 // for the sheet's node. Whatever stands under that name, even what appears there while the copy
 // is made, is never replaced; the line then says whether it is the same picture. With plan set
 // nothing is written: the line says what a run would do.
-QString CopyCoverPicture(const TCoverChoice &choice, const QString &outputDir, bool plan = false);
+TLogLine CopyCoverPicture(const TCoverChoice &choice, const QString &outputDir, bool plan = false);
 
 // The dry run's line for the ReplayGain setting (0 off: empty).
 QString ReplayGainPlanLine(int mode);

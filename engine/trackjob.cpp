@@ -153,7 +153,7 @@ void TTrackJob::Fail(const QString &reason) {
       resultSent_ = true;
       ctx_.Reports->SetTrackResult(TrackNo(), EndState());
     }
-    ctx_.Reports->Log(TrackNo(), 0, reason);
+    ctx_.Reports->LogError(TrackNo(), reason);
   } catch (...) {
     // Out of memory even for the report: the state stays failed.
   }
@@ -185,9 +185,8 @@ void TTrackJob::Release() noexcept {
 
 void TTrackJob::EndLine() {
   const QDateTime end = QDateTime::currentDateTime();
-  ctx_.Reports->Log(TrackNo(), 0,
-                    str::Format(str::_log_sd_End,
-                                {LogDateTimeText(end), LogElapsedSeconds(start_, end)}));
+  ctx_.Reports->LogInfo(TrackNo(), str::Format(str::_log_sd_End, {LogDateTimeText(end),
+                                                                  LogElapsedSeconds(start_, end)}));
   if (ctx_.AfterEnd) {
     ctx_.AfterEnd(index_);
   }
@@ -196,7 +195,7 @@ void TTrackJob::EndLine() {
 void TTrackJob::Name() {
   const int n = TrackNo();
   start_ = QDateTime::currentDateTime();
-  ctx_.Reports->Log(n, 0, str::Format(str::_log_s_Start, {LogDateTimeText(start_)}));
+  ctx_.Reports->LogInfo(n, str::Format(str::_log_s_Start, {LogDateTimeText(start_)}));
   progressShown_ = true;
   ctx_.Reports->ShowTrackProgress(index_);
 
@@ -212,9 +211,9 @@ void TTrackJob::Name() {
   });
   const QString fileName = QFileInfo(ticket_.Path).fileName();
   ctx_.Reports->SetTrackCaption(n, fileName);
-  ctx_.Reports->Log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
+  ctx_.Reports->LogInfo(n, str::Format(str::_log_s_MP3FileName, {fileName}));
   if (shortened) {
-    ctx_.Reports->Log(n, 0, str::Format(str::_log_s_NameShortened, {fileName}));
+    ctx_.Reports->LogInfo(n, str::Format(str::_log_s_NameShortened, {fileName}));
   }
 }
 
@@ -233,7 +232,7 @@ void TTrackJob::Execute() {
   tempPath_ = ctx_.TempDir + QDir::separator() + QString::number(TrackNo());
   const std::optional<QString> commandLine = BuildEncoderCommandLine(
       *ctx_.Settings, ctx_.Sheet, &track_, ctx_.ACCList, tempPath_,
-      [this](int trackNo, const QString &text) { ctx_.Reports->Log(trackNo, 0, text); });
+      [this](int trackNo, const TLogLine &line) { ctx_.Reports->LogLine(trackNo, line); });
   if (!commandLine) {
     outcome_ = TOutcome::NotEncoded;
     ReadTrackForCrc(Crc());
@@ -278,12 +277,10 @@ void TTrackJob::Encode(const QString &commandLine) {
   if (broken) {
     outcome_ = TOutcome::BrokenOff;
     reason_ = str::_log_Breaked;
-    ctx_.Reports->Log(n, 0, str::_log_Breaked);
-  } else if (!end.Reaped) {
-    ctx_.Reports->Log(n, 0, str::Format(str::_err_s_LameCmdErr, {commandLine}));
+    ctx_.Reports->LogInfo(n, str::_log_Breaked);
   } else if (end.Stalled) {
     reason_ = str::Format(str::_err_d_LameStalled, {ctx_.Settings->LameStallTime});
-    ctx_.Reports->Log(n, 0, reason_);
+    ctx_.Reports->LogError(n, reason_);
   } else {
     exitCode = end.Exit.ExitCode();
     if (exitCode != 0) {
@@ -292,13 +289,13 @@ void TTrackJob::Encode(const QString &commandLine) {
       // The encoder ended well without taking all of the track: whatever it wrote is not it.
       exitCode = -1;
       reason_ = str::_err_LameInputNotRead;
-      ctx_.Reports->Log(n, 0, str::_err_LameInputNotRead);
+      ctx_.Reports->LogError(n, str::_err_LameInputNotRead);
     } else if (fed != TFeedResult::Complete && fed != TFeedResult::BeyondStream) {
       exitCode = -1;
       // When the audio ran short, the conversion says how many frames are missing instead.
       if (fed != TFeedResult::AudioEnded) {
         reason_ = str::_err_NoCreateMP3;
-        ctx_.Reports->Log(n, 0, str::_err_NoCreateMP3);
+        ctx_.Reports->LogError(n, str::_err_NoCreateMP3);
       }
     }
   }
@@ -308,11 +305,11 @@ void TTrackJob::Encode(const QString &commandLine) {
   if (exitCode == 0 && QFileInfo(tempPath_).size() <= 0) {
     // Exit code 0 and no file: nothing was made.
     reason_ = str::_err_NoCreateMP3;
-    ctx_.Reports->Log(n, 0, str::_err_NoCreateMP3);
+    ctx_.Reports->LogError(n, str::_err_NoCreateMP3);
     exitCode = -1;
   } else if (exitCode == 0 && !FileStartsWithMpegAudio(tempPath_)) {
     reason_ = str::_err_LameOutputNotMP3;
-    ctx_.Reports->Log(n, 0, reason_);
+    ctx_.Reports->LogError(n, reason_);
     exitCode = -1;
   }
   if (exitCode == 0) {
@@ -333,13 +330,13 @@ void TTrackJob::Encode(const QString &commandLine) {
 
 void TTrackJob::LogEncoderEnd(const TEncoderEnd &end) {
   const int n = TrackNo();
-  ctx_.Reports->Log(n, 0, str::_err_NoCreateMP3);
+  ctx_.Reports->LogError(n, str::_err_NoCreateMP3);
   reason_ = end.Exit.Signalled ? str::Format(str::_err_d_LameSignal, {end.Exit.Code})
                                : str::Format(str::_err_d_LameExitStatus, {end.Exit.Code});
-  ctx_.Reports->Log(n, 0, reason_);
+  ctx_.Reports->LogError(n, reason_);
   const QString last = LastErrorLine(stdErrText_);
   if (!last.isEmpty()) {
-    ctx_.Reports->Log(n, 0, str::Format(str::_err_s_LameLastError, {last}));
+    ctx_.Reports->LogError(n, str::Format(str::_err_s_LameLastError, {last}));
   }
 }
 
@@ -375,7 +372,7 @@ void TTrackJob::MakeFinalFile() {
       } catch (const TNameTakenError &) {
         nameTaken = true;
       } catch (const TError &) {
-        ctx_.Reports->Log(n, 0, str::_err_CreateMP3File);
+        ctx_.Reports->LogError(n, str::_err_CreateMP3File);
       }
     } else {
       switch (MakeMP3File(*tag, tempPath_, ticket_.Path, rule)) {
@@ -386,15 +383,15 @@ void TTrackJob::MakeFinalFile() {
         placed = true;
         break;
       case TMP3FileResult::Untagged:
-        ctx_.Reports->Log(n, 0, str::_err_MargeTagToMP3);
+        ctx_.Reports->LogError(n, str::_err_MargeTagToMP3);
         placed = true;
         break;
       case TMP3FileResult::NameTaken:
         nameTaken = true;
         break;
       case TMP3FileResult::Failed:
-        ctx_.Reports->Log(n, 0, str::_err_MargeTagToMP3);
-        ctx_.Reports->Log(n, 0, str::_err_CreateMP3File);
+        ctx_.Reports->LogError(n, str::_err_MargeTagToMP3);
+        ctx_.Reports->LogError(n, str::_err_CreateMP3File);
         break;
       }
     }
@@ -411,7 +408,7 @@ void TTrackJob::MakeFinalFile() {
     if (update) {
       // What stands there now is not what was examined: it stays, and so does its name.
       reason_ = str::Format(str::_err_s_UpdateFileChanged, {QFileInfo(ticket_.Path).fileName()});
-      ctx_.Reports->Log(n, 0, reason_);
+      ctx_.Reports->LogError(n, reason_);
       break;
     }
     // Someone outside this batch took the name since it was chosen: the next free one.
@@ -422,7 +419,7 @@ void TTrackJob::MakeFinalFile() {
     ticket_ = next;
     const QString fileName = QFileInfo(ticket_.Path).fileName();
     ctx_.Reports->SetTrackCaption(n, fileName);
-    ctx_.Reports->Log(n, 0, str::Format(str::_log_s_MP3FileName, {fileName}));
+    ctx_.Reports->LogInfo(n, str::Format(str::_log_s_MP3FileName, {fileName}));
   }
   outcome_ = TOutcome::Failed;
   if (reason_.isEmpty()) {
@@ -450,7 +447,7 @@ bool TTrackJob::FinishTrackRead(bool audioEnded) {
     return true;
   }
   reason_ = str::Format(str::_err_d_AudioDataShort, {missing});
-  ctx_.Reports->Log(TrackNo(), 0, reason_);
+  ctx_.Reports->LogError(TrackNo(), reason_);
   return false;
 }
 

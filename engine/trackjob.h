@@ -8,8 +8,8 @@
 #include "engine/encoderprocess.h"
 #include "engine/notify.h"
 #include "engine/outputnames.h"
-#include "engine/pcmsink.h"
 #include "id3/outputfile.h"
+#include "plugins/pcmsink.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -36,7 +36,11 @@ struct TRunSettings;
 class TTrackReports {
 public:
   virtual ~TTrackReports() = default;
-  virtual void Log(int trackNo, int category, const QString &text) = 0;
+  virtual void Log(int trackNo, int category, const QString &text, TLogLineKind kind) = 0;
+  // A line directly under the track's node (the information node for 0).
+  void LogInfo(int trackNo, const QString &text) { Log(trackNo, 0, text, TLogLineKind::Info); }
+  void LogError(int trackNo, const QString &text) { Log(trackNo, 0, text, TLogLineKind::Error); }
+  void LogLine(int trackNo, const TLogLine &line) { Log(trackNo, 0, line.Text, line.Kind); }
   virtual void SetTrackResult(int trackNo, TEngineTrackState state) = 0;
   virtual void SetTrackCaption(int trackNo, const QString &fileName) = 0;
   virtual void LogEncoderErrors(int trackNo, const QByteArray &stdErrText) = 0;
@@ -113,7 +117,6 @@ public:
 
   // A sink that sees the track's PCM (owned by the job).
   void AddSink(std::unique_ptr<TTrackPcmSink> sink);
-  TTrackPcmSink *Sink(std::size_t i) const { return sinks_.at(i).get(); }
 
   // With deferFinal, Run stops once the encoder's output is complete (outcome Encoded) and the
   // final file waits for Finish; the track's place may then go to another track meanwhile.

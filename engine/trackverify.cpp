@@ -65,7 +65,8 @@ std::vector<TRipLogSheetTrack> RipLogSheetTracks(const TCueSheet &sheet) {
 }
 
 std::unique_ptr<TTrackVerify> TTrackVerify::Make(const TCueSheet &sheet, bool checkTrackCrc,
-                                                 int crcMode, const QString &crcCaption) {
+                                                 int crcMode, const QString &crcCaption,
+                                                 QString &unused) {
   // The log's values are of CD audio; the checksums read the frames as CD audio's.
   if (!checkTrackCrc || !IsCdAudioFormat(sheet.Format))
     return nullptr;
@@ -73,8 +74,10 @@ std::unique_ptr<TTrackVerify> TTrackVerify::Make(const TCueSheet &sheet, bool ch
       FindRipLogTracks(sheet.CueFileName, crcCaption, RipLogSheetTracks(sheet));
   if (!log)
     return nullptr;
-  if (!log->Usable())
-    throw TError(RipLogChoiceText(*log));
+  if (!log->Usable()) {
+    unused = RipLogChoiceText(*log);
+    return nullptr;
+  }
   bool listed = false;
   for (int i = 0; i < sheet.Count() && !listed; ++i)
     listed = log->Find(sheet.Items(i).TrackNo) != nullptr;

@@ -22,11 +22,11 @@ class TTrackVerify {
 public:
   // The check for the sheet when the per-track check is on and the sheet's rip log lists a
   // value for one of its tracks; none otherwise. crcMode is the image CRC's mode, which the
-  // Copy CRCs follow. A log that cannot be read throws (as the image's CRC check does), and so
-  // does a log file of several discs' logs of which none or more than one fits the sheet, with
-  // the line that says so (RipLogChoiceText): its tracks are then compared with nothing.
-  static std::unique_ptr<TTrackVerify> Make(const TCueSheet &sheet, bool checkTrackCrc,
-                                            int crcMode, const QString &crcCaption);
+  // Copy CRCs follow. A log that cannot be read throws (as the image's CRC check does). Of a log
+  // file of several discs' logs none or more than one of which fits the sheet, unused gets the
+  // line that says so (RipLogChoiceText) and the tracks are compared with nothing.
+  static std::unique_ptr<TTrackVerify> Make(const TCueSheet &sheet, bool checkTrackCrc, int crcMode,
+                                            const QString &crcCaption, QString &unused);
 
   TTrackVerify(const TCueSheet &sheet, TRipLogTracks log, int crcMode);
   ~TTrackVerify();

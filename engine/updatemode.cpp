@@ -95,7 +95,7 @@ TUpdatePlan TSheetUpdate::PlanTrack(const TRunSettings &settings, int index,
                                     const TUpdateExtras &extras) const {
   const TCueTrack &track = sheet_.Items(index);
   const QString options =
-      ChooseEncoderOptions(settings, sheet_, track, accList, [](int, const QString &) {}) +
+      ChooseEncoderOptions(settings, sheet_, track, accList, [](int, const TLogLine &) {}) +
       extras.Settings;
   const std::unique_ptr<TID3Tag> tag =
       settings.UseTagInfo ? MakeTrackID3Tag(settings, id3TagList, sheet_, track) : nullptr;
@@ -120,5 +120,5 @@ bool TSheetUpdate::AddRecord(TID3Tag &tag, const TUpdatePlan &plan, const QByteA
 }
 
 QString TSheetUpdate::CountsLine() const {
-  return UpdateCountsLine({kept_.load(), made_.load(), replaced_.load()});
+  return UpdateCountsLine(Counts());
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "update/updatecheck.h"
+#include "update/updatecounts.h"
 
 #include <QString>
 #include <atomic>
@@ -76,6 +77,7 @@ public:
   void CountMade(TUpdateVerdict verdict) { ++(ReplacesFile(verdict) ? replaced_ : made_); }
   // "更新モード : スキップ %d / 変換 %d / 置き換え %d"
   QString CountsLine() const;
+  TUpdateCounts Counts() const { return {kept_.load(), made_.load(), replaced_.load()}; }
 
 private:
   const TCueSheet &sheet_;

@@ -2,11 +2,11 @@
 #include "engine/wavestream.h"
 
 #include "crc/crc32.h"
-#include "engine/pcmsink.h"
 #include "messages/error.h"
 #include "messages/str.h"
 #include "platform/handover.h"
 #include "platform/pipe.h"
+#include "plugins/pcmsink.h"
 #include "plugins/waveinputstream.h"
 
 #include <QtEndian>

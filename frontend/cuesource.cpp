@@ -1,6 +1,8 @@
 // Choosing and listing the cue sheets of /D and /F.
 #include "frontend/cuesource.h"
 
+#include "frontend/droplisting.h"
+
 #include "engine/cuelist.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -45,14 +47,8 @@ bool ListCueSource(const TCueSource &source, const TWarn &warn, TCueListing &lis
 }
 
 TCueListing ListCueFile(const QString &path) {
-  // A .cue file beside an image that names it wins over the image's own sheet, as in a folder.
-  const QString beside = CueFileNamingImage(path);
-  const QFileInfo file(
-      QDir::cleanPath(QFileInfo(beside.isEmpty() ? path : beside).absoluteFilePath()));
-  const QString dir = file.absolutePath();
-  if (QDir(dir).isRoot())
-    return {dir, QStringList{file.fileName()}};
-  const QFileInfo album(dir);
-  return {album.absolutePath(),
-          QStringList{album.fileName() + QDir::separator() + file.fileName()}};
+  const QString listed = DroppedFilePath(path);
+  const QString home = DroppedFileHome(listed);
+  const QString prefix = home.endsWith(u'/') ? home : home + u'/';
+  return {home, QStringList{listed.mid(prefix.size())}};
 }

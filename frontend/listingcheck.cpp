@@ -22,7 +22,7 @@ TReading ReadSheet(TCueSheet &sheet, const QString &cuePath, bool readAudio) {
   TReading reading;
   sheet.ReadAudio = readAudio;
   sheet.OnMessage = [&](TCueSheet &, int, int kind, const QString &name, const QString &) {
-    if (kind == cmkError)
+    if (kind == cmkError || kind == cmkNote)
       reading.Said << name;
   };
   try {

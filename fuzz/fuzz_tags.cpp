@@ -11,7 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-  FindApeFrontCover(bytes);
   if (const std::optional<TUpdateRecord> record = DecodeUpdateRecordFrame(bytes)) {
     // A record read back is written again byte for byte.
     if (DecodeUpdateRecordFrame(EncodeUpdateRecordFrame(*record)) != record)

@@ -16,11 +16,13 @@ int TLogNode::Level() const {
   return level;
 }
 
-TLogNode *TLogTree::Insert(TLogNode *parent, int index, QString text, int data, int stateIndex) {
+TLogNode *TLogTree::Insert(TLogNode *parent, int index, QString text, int data, int stateIndex,
+                           TLogLineKind kind) {
   if (observer_)
     observer_->NodeAboutToBeInserted(Outer(parent), index);
   auto &children = parent->children_;
   auto *node = new TLogNode(parent, std::move(text), data, stateIndex);
+  node->kind_ = kind;
   children.insert(children.begin() + index, std::unique_ptr<TLogNode>(node));
   for (size_t i = static_cast<size_t>(index); i < children.size(); ++i)
     children[i]->index_ = static_cast<int>(i);
@@ -107,7 +109,8 @@ TLogNode *TLogTree::FindCategoryNode(TLogNode *trackNode, int category) {
   return Insert(definitions, index, caption, category, LogImageNone);
 }
 
-TLogNode *TLogTree::AddLog(TLogNode *fileNode, int trackNo, int category, const QString &text) {
+TLogNode *TLogTree::AddLog(TLogNode *fileNode, int trackNo, int category, const QString &text,
+                           TLogLineKind kind) {
   if (!IsCategory(category))
     return nullptr; // before the track node is made: a dropped line leaves no trace
   TLogNode *track = FindTrackNode(fileNode, trackNo);
@@ -117,7 +120,7 @@ TLogNode *TLogTree::AddLog(TLogNode *fileNode, int trackNo, int category, const 
   if (parent == nullptr)
     return nullptr;
   TLogNode *line =
-      Insert(parent, parent->Count(), EscapeForDisplay(text), kLogDataLine, LogImageNone);
+      Insert(parent, parent->Count(), EscapeForDisplay(text), kLogDataLine, LogImageNone, kind);
   if (LogAutoExpand && category == LogCategoryTrack && !parent->expanded_)
     SetExpanded(parent, true);
   return line;

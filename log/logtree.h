@@ -6,6 +6,8 @@
 // It is touched only from the thread that owns it (the user-interface thread).
 #pragma once
 
+#include "messages/loglinekind.h"
+
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -56,6 +58,8 @@ public:
   // For an entry: what reading it when it was listed found wrong (empty: nothing). Only the
   // window shows it, as a picture and the row's hint.
   const QString &Problem() const { return problem_; }
+  // For a reported line: what the engine said it is (a detail line is Info; its line says).
+  TLogLineKind Kind() const { return kind_; }
 
   // The parent, or null for a cue-sheet entry.
   TLogNode *Parent() const;
@@ -78,6 +82,7 @@ private:
   int index_ = 0;
   int outcome_ = 0;
   QString problem_;
+  TLogLineKind kind_ = TLogLineKind::Info;
   bool expanded_ = false;
   std::vector<std::unique_ptr<TLogNode>> children_;
 };
@@ -122,8 +127,9 @@ public:
   TLogNode *FindCategoryNode(TLogNode *trackNode, int category);
   // Appends a reported line under the node for (trackNo, category), its control characters
   // written as escapes (EscapeForDisplay). Returns it, or null when there is no such place
-  // (nothing is added then).
-  TLogNode *AddLog(TLogNode *fileNode, int trackNo, int category, const QString &text);
+  // (nothing is added then). The kind is the line's before the observer hears of it.
+  TLogNode *AddLog(TLogNode *fileNode, int trackNo, int category, const QString &text,
+                   TLogLineKind kind = TLogLineKind::Info);
   // Appends a detail line under a line that AddLog returned; the text is taken as it is (the
   // engine escapes what needs it).
   TLogNode *AddDetail(TLogNode *line, const QString &text);
@@ -158,7 +164,8 @@ public:
 
 private:
   bool IsEntry(const TLogNode *node) const { return node != nullptr && node->parent_ == &root_; }
-  TLogNode *Insert(TLogNode *parent, int index, QString text, int data, int stateIndex);
+  TLogNode *Insert(TLogNode *parent, int index, QString text, int data, int stateIndex,
+                   TLogLineKind kind = TLogLineKind::Info);
   void Changed(TLogNode *node);
   // The tree's own parent for the notifications: null for the root.
   TLogNode *Outer(TLogNode *node) { return node == &root_ ? nullptr : node; }

@@ -3,7 +3,7 @@
 // once for the encoder and the meter together.
 #pragma once
 
-#include "engine/pcmsink.h"
+#include "plugins/pcmsink.h"
 
 #include <QString>
 #include <memory>

@@ -217,22 +217,11 @@ QList<TIniDocument::TEntry> TIniDocument::Entries(const QString &section) const 
   return entries;
 }
 
-QStringList TIniDocument::ReadSection(const QString &section) const {
-  QStringList keys;
-  for (const TEntry &entry : Entries(section))
-    keys << entry.Key;
-  return keys;
-}
-
 QStringList TIniDocument::ReadSectionValues(const QString &section) const {
   QStringList lines;
   for (const TEntry &entry : Entries(section))
     lines << entry.Key + u'=' + entry.Value;
   return lines;
-}
-
-bool TIniDocument::HasKey(const QString &section, const QString &key) const {
-  return FindEntry(section, key) != nullptr;
 }
 
 QString TIniDocument::ReadString(const QString &section, const QString &key,

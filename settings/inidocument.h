@@ -29,10 +29,8 @@ public:
   QStringList Sections() const;
   // The entries of a section in file order, duplicates included.
   QList<TEntry> Entries(const QString &section) const;
-  QStringList ReadSection(const QString &section) const;       // the key names
   QStringList ReadSectionValues(const QString &section) const; // "key=value" lines
 
-  bool HasKey(const QString &section, const QString &key) const;
   QString ReadString(const QString &section, const QString &key, const QString &def) const;
   // A key that is missing or holds no decimal integer reads as def.
   int ReadInteger(const QString &section, const QString &key, int def) const;

@@ -66,7 +66,3 @@ void TRegistryStore::Write(const TIniDocument &document) {
   if (settings->status() != QSettings::NoError)
     Fail(*settings);
 }
-
-QString TRegistryStore::Location() const {
-  return Open(keyPath_)->fileName();
-}

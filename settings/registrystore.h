@@ -17,9 +17,6 @@ public:
   // Raises TError with _err_s_SettingsStoreAccess when the store cannot be written.
   void Write(const TIniDocument &document) override;
 
-  // Where QSettings keeps it: the registry key or the file.
-  QString Location() const;
-
 private:
   QString keyPath_;
 };

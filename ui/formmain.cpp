@@ -2,9 +2,10 @@
 // breaking and ending a run, closing.
 #include "ui/formmain.h"
 
-#include "engine/cuelist.h"
 #include "frontend/cuesource.h"
+#include "frontend/droplisting.h"
 #include "frontend/listingcheck.h"
+#include "frontend/runsummary.h"
 #include "log/logfile.h"
 #include "macros/catalogue.h"
 #include "messages/error.h"
@@ -63,12 +64,6 @@ QAction *MakeAction(QObject *owner, const formtext::TActionText &text) {
   return action;
 }
 
-// The directory that holds path: its parent, or the root itself for the root.
-QString ParentDirectory(const QString &path) {
-  const QString parent = QFileInfo(path).absolutePath();
-  return parent.isEmpty() ? QDir::rootPath() : parent;
-}
-
 // Makes a settings file named on the command line ready: created empty when it does not exist
 // yet (in a directory that does). The message of what stands in the way, or an empty text.
 QString PrepareIniFile(const QFileInfo &ini) {
@@ -85,11 +80,6 @@ QString PrepareIniFile(const QFileInfo &ini) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
     return str::Format(str::_msg_s_IniNotCreated, {path});
   return QString();
-}
-
-bool IsCueFileName(const QString &path) {
-  return QFileInfo(path).suffix().compare(QLatin1String("cue"), Qt::CaseInsensitive) == 0 ||
-         HasEmbeddedCueSheet(path);
 }
 
 } // namespace
@@ -409,11 +399,6 @@ TLogNode *TFormMain::AddCueEntry(const QString &relativePath) {
   return Tree.AddFile(relativePath, LogImageChecked);
 }
 
-void TFormMain::AddDirectory(const QString &home, const QString &relativeDir) {
-  for (const QString &entry : ListCueSheets(home, relativeDir))
-    AddCueEntry(entry);
-}
-
 void TFormMain::EmptyList() {
   listingCheck_->Clear();
   Tree.Clear();
@@ -432,64 +417,28 @@ void TFormMain::CheckListedSheets() {
 void TFormMain::HandleDrop(const QStringList &paths) {
   if (Running())
     return;
-  QString home;
-  QStringList entries;
-  QStringList notTaken;
-  for (const QString &dropped : paths) {
-    QFileInfo info(dropped);
-    const bool isDir = info.isDir();
-    if (!(isDir || info.isFile()) || (!isDir && !IsCueFileName(dropped))) {
-      notTaken << QDir::toNativeSeparators(dropped);
-      continue;
-    }
-    // An image that a .cue file beside it names is listed as that .cue file, as a folder lists it.
-    if (!isDir) {
-      if (const QString beside = CueFileNamingImage(info.absoluteFilePath()); !beside.isEmpty())
-        info = QFileInfo(beside);
-    }
-    const QString path = info.absoluteFilePath();
-    if (home.isEmpty()) {
-      if (!isDir)
-        home = ParentDirectory(info.absolutePath());
-      else if (paths.size() == 1 && [] {
-                 TSettingsReadGuard guard(Settings().Lock());
-                 return Settings().SetHomeOnSingleDirDrag;
-               }())
-        home = path;
-      else
-        home = ParentDirectory(path);
-    }
-    const QString prefix = home.endsWith(u'/') ? home : home + u'/';
-    const qsizetype before = entries.size();
-    if (path == home) {
-      entries << ListCueSheets(home);
-    } else if (path.startsWith(prefix)) {
-      const QString rel = path.mid(prefix.size());
-      if (isDir)
-        entries << ListCueSheets(home, rel);
-      else
-        entries << rel;
-    }
-    if (entries.size() == before)
-      notTaken << QDir::toNativeSeparators(dropped);
+  bool homeOnSingleDir;
+  {
+    TSettingsReadGuard guard(Settings().Lock());
+    homeOnSingleDir = Settings().SetHomeOnSingleDirDrag;
   }
+  const TDropListing listing = ListDroppedPaths(paths, homeOnSingleDir);
   const QString notTakenText =
-      notTaken.isEmpty()
+      listing.NotTaken.isEmpty()
           ? QString()
-          : formtext::DropNotTaken.arg(notTaken.join(formtext::DropNotTakenSeparator));
+          : formtext::DropNotTaken.arg(listing.NotTaken.join(formtext::DropNotTakenSeparator));
   // A drop that gives nothing to list leaves the list, its log and the home as they were.
-  if (entries.isEmpty()) {
+  if (listing.Entries.isEmpty()) {
     if (!notTakenText.isEmpty())
       statusBar()->showMessage(notTakenText);
     return;
   }
   SetHomeDir(QString());
   EmptyList();
-  SortCueEntries(entries);
-  for (const QString &entry : entries)
+  for (const QString &entry : listing.Entries)
     AddCueEntry(entry);
   if (Tree.Count() > 0)
-    SetHomeDir(home);
+    SetHomeDir(listing.HomeDir);
   CheckListedSheets();
   if (notTakenText.isEmpty())
     statusBar()->clearMessage();
@@ -540,19 +489,13 @@ void TFormMain::actBreakExecute() {
 
 namespace {
 
-// The update counts of the sheets in the log, added up; none when no sheet ran in update mode.
-std::optional<TUpdateCounts> TotalUpdateCounts(const TLogTree &tree) {
+// The update counts of the sheets of the run, added up; none when no sheet ran in update mode.
+std::optional<TUpdateCounts> TotalUpdateCounts(const QList<TCueSummary> &cues) {
   std::optional<TUpdateCounts> total;
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TLogNode &file = *tree.Item(i);
-    for (int j = 0; j < file.Count(); ++j) {
-      const TLogNode &node = *file.Item(j);
-      for (int k = 0; node.Data() == 0 && k < node.Count(); ++k) {
-        if (const auto counts = ParseUpdateCountsLine(node.Item(k)->Text())) {
-          total = total.value_or(TUpdateCounts{});
-          *total += *counts;
-        }
-      }
+  for (const TCueSummary &cue : cues) {
+    if (cue.Update) {
+      total = total.value_or(TUpdateCounts{});
+      *total += TUpdateCounts{cue.Kept, cue.Converted, cue.Replaced};
     }
   }
   return total;
@@ -565,7 +508,8 @@ void TFormMain::RunFinished() {
       batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
   lblRunSummary->setText(RunSummaryText(Tree));
   ShowLogSaved(saved);
-  if (const std::optional<TUpdateCounts> counts = TotalUpdateCounts(Tree)) {
+  if (const std::optional<TUpdateCounts> counts =
+          TotalUpdateCounts(SummariseRun(Tree, *receiver_))) {
     statusBar()->showMessage(
         str::Format(str::_fmt_ddd_UpdateTotals, {counts->Kept, counts->Made, counts->Replaced}));
   }

@@ -45,8 +45,6 @@ public:
   // Shows dir when it is an existing directory, else empties the edit.
   void SetHomeDir(const QString &dir);
   TLogNode *AddCueEntry(const QString &relativePath);
-  // Lists the cue sheets under home + relativeDir (unsorted).
-  void AddDirectory(const QString &home, const QString &relativeDir);
   // The rules of a drop on pnlDropTarget for the dropped paths, in order.
   void HandleDrop(const QStringList &paths);
   // The batch thread's end, on this thread.
@@ -97,7 +95,6 @@ private:
   void BuildMenu();
   void BuildLayout();
   void ShowMenuBySetting();
-  void ListSortedEntries(const QString &home, QStringList entries);
   void EmptyList();
   // Has every entry of the list read again, its problem shown when it has one.
   void CheckListedSheets();

@@ -13,53 +13,29 @@
 #include <QScreen>
 #include <QWidget>
 
-TFormMainReceiver::TFormMainReceiver(TFormMain &form) : form_(form) {}
+TFormMainReceiver::TFormMainReceiver(TFormMain &form) : TLogTreeReceiver(form.Tree), form_(form) {}
 
 TFormMainReceiver::~TFormMainReceiver() {
   delete progress_;
 }
 
-TLogHandle TFormMainReceiver::AddLog(TLogHandle fileNode, int trackNo, int category,
-                                     const QString &text) {
-  return form_.Tree.AddLog(static_cast<TLogNode *>(fileNode), trackNo, category, text);
-}
-
-TLogHandle TFormMainReceiver::AddLogDetail(TLogHandle line, const QString &text) {
-  return form_.Tree.AddDetail(static_cast<TLogNode *>(line), text);
-}
-
 void TFormMainReceiver::SetFileState(TLogHandle fileNode, int state) {
   auto *node = static_cast<TLogNode *>(fileNode);
-  if (state == FileStateConverting)
-    currentFile_ = node;
-  if (state == FileStateConverted && node != nullptr)
-    form_.Tree.AddOutcome(node, ConvertedSheetOutcome(*node, trackCounts_.value(node, -1),
-                                                      breakRequested_));
-  form_.Tree.SetFileState(node, state);
-}
-
-void TFormMainReceiver::AddSheetOutcome(TLogHandle fileNode, int outcome) {
-  form_.Tree.AddOutcome(static_cast<TLogNode *>(fileNode), outcome);
+  if (state == FileStateConverted && node != nullptr) {
+    const TSheetRecord *record = Record(node);
+    form_.Tree.AddOutcome(
+        node, ConvertedSheetOutcome(*node, record ? record->TrackCount : -1, breakRequested_));
+  }
+  TLogTreeReceiver::SetFileState(fileNode, state);
 }
 
 void TFormMainReceiver::BeginRun() {
-  currentFile_ = nullptr;
-  trackCounts_.clear();
+  TLogTreeReceiver::BeginRun();
   breakRequested_ = false;
 }
 
-void TFormMainReceiver::SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) {
-  form_.Tree.SetTrackState(static_cast<TLogNode *>(fileNode), trackNo,
-                           static_cast<TLogStateImage>(state));
-}
-
-void TFormMainReceiver::SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) {
-  form_.Tree.SetTrackCaption(static_cast<TLogNode *>(fileNode), trackNo, fileName);
-}
-
 void TFormMainReceiver::OpenProgress(const TCueSheet &sheet) {
-  if (currentFile_ != nullptr)
-    trackCounts_.insert(currentFile_, sheet.Count());
+  TLogTreeReceiver::OpenProgress(sheet);
   delete progress_;
   // A window of the main window's: above it, minimised with it, and not taking the keyboard
   // from it when it appears; it can break the run itself.

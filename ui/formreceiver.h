@@ -3,26 +3,20 @@
 // close the cue sheet information window; an engine error shows the standard error box.
 #pragma once
 
-#include "engine/notify.h"
+#include "frontend/treereceiver.h"
 
-#include <QHash>
 #include <QPointer>
 
 class TDlgCueInfo;
 class TLogNode;
 class TFormMain;
 
-class TFormMainReceiver final : public TEngineNotify {
+class TFormMainReceiver final : public TLogTreeReceiver {
 public:
   explicit TFormMainReceiver(TFormMain &form);
   ~TFormMainReceiver() override;
 
-  TLogHandle AddLog(TLogHandle fileNode, int trackNo, int category, const QString &text) override;
-  TLogHandle AddLogDetail(TLogHandle line, const QString &text) override;
   void SetFileState(TLogHandle fileNode, int state) override;
-  void SetTrackResult(TLogHandle fileNode, int trackNo, TEngineTrackState state) override;
-  void SetTrackCaption(TLogHandle fileNode, int trackNo, const QString &fileName) override;
-  void AddSheetOutcome(TLogHandle fileNode, int outcome) override;
   void OpenProgress(const TCueSheet &sheet) override;
   void ShowTrackProgress(int trackIndex, std::uint32_t trackFrames) override;
   void AdvanceProgress(int trackIndex, int frames) override;
@@ -41,9 +35,5 @@ public:
 private:
   TFormMain &form_;
   TDlgCueInfo *progress_ = nullptr;
-  // The entry being converted (the last one given state 7), whose progress window opens next,
-  // and the track count of every entry whose progress window opened.
-  TLogNode *currentFile_ = nullptr;
-  QHash<const TLogNode *, int> trackCounts_;
   bool breakRequested_ = false;
 };

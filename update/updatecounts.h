@@ -1,9 +1,8 @@
 // The counts of an update run for one sheet (tracks kept, made anew, made over a file that stood
-// under their names) and their log line, which the summaries read back.
+// under their names) and their log line.
 #pragma once
 
 #include <QString>
-#include <optional>
 
 struct TUpdateCounts {
   int Kept = 0;
@@ -19,5 +18,3 @@ struct TUpdateCounts {
 
 // "更新モード : スキップ %d / 変換 %d / 置き換え %d"
 QString UpdateCountsLine(const TUpdateCounts &counts);
-// The counts of such a line; none for any other text.
-std::optional<TUpdateCounts> ParseUpdateCountsLine(const QString &line);

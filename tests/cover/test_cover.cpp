@@ -615,24 +615,29 @@ QByteArray ApeTag(const QByteArray &picture, bool withCover = true) {
 TEST(ApeCover, FrontCoverItem) {
   const QByteArray picture = Picture(100, 100, "jpeg");
   const QByteArray audio(5000, 'a');
-  EXPECT_EQ(FindApeFrontCover(audio + ApeTag(picture)), picture);
-  // Followed by an ID3v1 tag.
   QByteArray id3v1("TAG");
   id3v1.append(QByteArray(125, ' '));
-  EXPECT_EQ(FindApeFrontCover(audio + ApeTag(picture) + id3v1), picture);
-  EXPECT_TRUE(FindApeFrontCover(audio + ApeTag(picture, false)).isEmpty());
-  EXPECT_TRUE(FindApeFrontCover(audio).isEmpty());
-  // Damaged: sizes that point outside the tag, cut items.
   QByteArray bad = audio + ApeTag(picture);
   bad[bad.size() - 20] = '\x7F'; // tag size far larger than the file
-  EXPECT_TRUE(FindApeFrontCover(bad).isEmpty());
-  QByteArray cut = ApeTag(picture);
-  EXPECT_TRUE(FindApeFrontCover(cut.right(40)).isEmpty());
-  // From a file.
+  const struct {
+    const char *What;
+    QByteArray File;
+    bool Found;
+  } cases[] = {
+      {"tag at the end", audio + ApeTag(picture), true},
+      {"followed by an ID3v1 tag", audio + ApeTag(picture) + id3v1, true},
+      {"no front cover item", audio + ApeTag(picture, false), false},
+      {"no tag", audio, false},
+      {"a size pointing outside the file", bad, false},
+      {"the tag cut", ApeTag(picture).right(40), false},
+  };
   QTemporaryDir dir;
   const QString path = dir.filePath(u"a.ape"_qs);
-  ASSERT_TRUE(WriteBytes(path, audio + ApeTag(picture) + id3v1));
-  EXPECT_EQ(ReadApeFrontCover(path), picture);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(WriteBytes(path, c.File));
+    EXPECT_EQ(ReadApeFrontCover(path), c.Found ? picture : QByteArray());
+  }
   EXPECT_TRUE(ReadApeFrontCover(dir.filePath(u"missing.ape"_qs)).isEmpty());
 }
 

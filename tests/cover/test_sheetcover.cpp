@@ -47,7 +47,7 @@ TEST(SheetCover, CopiesAtTheSameMomentNeverReplace) {
     for (int i = 0; i < kAlbums; ++i)
       threads.emplace_back([&, i] {
         start.arrive_and_wait();
-        lines[i] = CopyCoverPicture(choices[i], dir.path());
+        lines[i] = CopyCoverPicture(choices[i], dir.path()).Text;
       });
     for (std::thread &t : threads)
       t.join();

@@ -42,7 +42,7 @@ QString CueFixture::Load(const QString &path, unsigned kinds) {
 QStringList CueFixture::Errors() const {
   QStringList out;
   for (const TReport &r : reports)
-    if (r.Kind == cmkError)
+    if (r.Kind == cmkError || r.Kind == cmkNote)
       out << r.Name;
   return out;
 }

@@ -4,7 +4,7 @@
 // file beside the audio gives.
 #include "cuefixture.h"
 
-#include "cuesheet/apev2tag.h"
+#include "apetag/apev2tag.h"
 #include "cuesheet/cuetime.h"
 #include "cuesheet/embeddedcue.h"
 #include "messages/format.h"
@@ -302,8 +302,6 @@ TEST_F(EmbeddedCue, MonkeysAudioApeTagItem) {
   ASSERT_TRUE(ReadEmbeddedCueSheet(image, cue));
   EXPECT_EQ(cue.Origin, coApeTag);
   const QString error = Load(image);
-  if (error == str::_err_NoWaveFilePlugin)
-    GTEST_SKIP() << "no APE plug-in in " << QUARROW_PLUGIN_DIR;
   ASSERT_EQ(error, QString()) << Errors().join("\n").toStdString();
   EXPECT_EQ(sheet->Origin, coApeTag);
   EXPECT_EQ(Positions(), "0/0/88199 | 88200/88200/156555");

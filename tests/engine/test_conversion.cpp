@@ -55,7 +55,8 @@ struct TLine {
 // Records every report; hooks let a test act at a given moment (a break).
 class TRecorder : public TEngineNotify {
 public:
-  TLogHandle AddLog(TLogHandle file, int track, int category, const QString &text) override {
+  TLogHandle AddLog(TLogHandle file, int track, int category, const QString &text,
+                    TLogLineKind) override {
     if (track < 0 || track > 99) {
       return nullptr;
     }
@@ -906,13 +907,10 @@ TEST_F(ConversionTest, LongTitleGivesAShortenedNameAndTheWholeTag) {
 // the processors plus one.
 TEST(ParallelTracks, SettingToTrackCount) {
   const int automatic = 2 * std::max(1, QThread::idealThreadCount()) + 1;
-  const int saved = Settings().ParallelTracks;
   for (const auto &[setting, count] : std::vector<std::pair<int, int>>{
            {1, 1}, {4, 4}, {99, 99}, {100, 99}, {0, automatic}, {-3, automatic}}) {
-    Settings().ParallelTracks = setting;
-    EXPECT_EQ(ReadParallelTracks(), count) << setting;
+    EXPECT_EQ(ParallelTrackPlaces(setting), count) << setting;
   }
-  Settings().ParallelTracks = saved;
 }
 
 namespace {

@@ -54,7 +54,6 @@ TEST_F(EncoderProcessTest, EveryByteReachesASlowReaderInOrder) {
   EXPECT_EQ(encoder.Write(input.constData(), static_cast<std::size_t>(input.size())),
             TEncoderProcess::TWriteResult::Written);
   const TEncoderEnd end = encoder.Finish();
-  EXPECT_TRUE(end.Reaped);
   EXPECT_FALSE(end.Broken);
   EXPECT_EQ(end.Exit.Code, 0);
   EXPECT_FALSE(encoder.InputLeftUnread());
@@ -70,7 +69,6 @@ TEST_F(EncoderProcessTest, AnEncoderThatStopsReadingEndsTheWriting) {
   EXPECT_EQ(encoder.Write(input.constData(), static_cast<std::size_t>(input.size())),
             TEncoderProcess::TWriteResult::InputClosed);
   const TEncoderEnd end = encoder.Finish();
-  EXPECT_TRUE(end.Reaped);
   EXPECT_EQ(end.Exit.Code, 3);
   EXPECT_TRUE(encoder.InputLeftUnread());
   EXPECT_TRUE(encoder.StdErrText().contains("gave up"));
@@ -89,7 +87,6 @@ TEST_F(EncoderProcessTest, ABreakReachesAWriterWaitingForAnEncoderThatNeverReads
   breaker.join();
   const TEncoderEnd end = encoder.Finish();
   EXPECT_TRUE(end.Broken);
-  EXPECT_TRUE(end.Reaped);
   EXPECT_TRUE(end.Exit.Signalled);
 }
 
@@ -109,7 +106,6 @@ TEST_F(EncoderProcessTest, WhatTheEncoderStartedEndsWithIt) {
     const QByteArray input(1000, 'x');
     encoder.Write(input.constData(), static_cast<std::size_t>(input.size()));
     const TEncoderEnd end = encoder.Finish();
-    EXPECT_TRUE(end.Reaped);
     EXPECT_FALSE(end.Exit.Signalled);
     EXPECT_EQ(end.Exit.Code, 0);
     EXPECT_TRUE(encoder.StdErrText().contains("started"));
@@ -160,7 +156,6 @@ TEST_F(EncoderProcessTest, AnEncoderThatStallsIsEndedAfterTheStallTime) {
     const TEncoderEnd end = encoder.Finish();
     EXPECT_TRUE(end.Stalled);
     EXPECT_FALSE(end.Broken);
-    EXPECT_TRUE(end.Reaped);
     EXPECT_TRUE(end.Exit.Signalled);
   }
 }

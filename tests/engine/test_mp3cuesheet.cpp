@@ -71,7 +71,7 @@ TEST_F(Mp3CueSheet, WrittenSheetReadsBackWithTheSameTracksAndTitles) {
   const auto source = Read(In("album.cue"));
   ASSERT_EQ(source->Count(), 3);
 
-  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles),
+  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles).Text,
             str::Format(str::_log_s_Mp3CueWritten, {Out("album.cue")}));
   QFile written(Out("album.cue"));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -118,7 +118,7 @@ TEST_F(Mp3CueSheet, AHiddenFirstTracksFileIsNotNamed) {
                              QStringLiteral("02 二.mp3")};
   for (const QString &file : files)
     ASSERT_TRUE(testsupport::WriteFileBytes(Out(file), "ID3"));
-  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), files),
+  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), files).Text,
             str::Format(str::_log_s_Mp3CueWritten, {Out("hidden.cue")}));
 
   const auto back = Read(Out("hidden.cue"), false);
@@ -144,7 +144,7 @@ TEST_F(Mp3CueSheet, OnlyItsOwnSheetIsWrittenOver) {
 
   const QByteArray users = "REM COMMENT \"mine\"\nFILE \"x.mp3\" MP3\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(target, users));
-  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles), taken);
+  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles).Text, taken);
   QFile file(target);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), users);
@@ -152,21 +152,21 @@ TEST_F(Mp3CueSheet, OnlyItsOwnSheetIsWrittenOver) {
 
   // A link to a sheet of ours elsewhere is not ours to replace.
   ASSERT_TRUE(QFile::remove(target));
-  ASSERT_EQ(WriteMp3CueSheet(*source, dir_.path(), kFiles),
+  ASSERT_EQ(WriteMp3CueSheet(*source, dir_.path(), kFiles).Text,
             str::Format(str::_log_s_Mp3CueWritten, {dir_.filePath(QStringLiteral("album.cue"))}));
   ASSERT_TRUE(QFile::link(dir_.filePath(QStringLiteral("album.cue")), target));
-  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles), taken);
+  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles).Text, taken);
   EXPECT_TRUE(QFileInfo(target).isSymLink());
 
   ASSERT_TRUE(QFile::remove(target));
   ASSERT_TRUE(QDir().mkdir(target));
-  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles), taken);
+  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles).Text, taken);
   ASSERT_TRUE(QDir().rmdir(target));
 
   // Its own earlier sheet, for other files, is brought up to date.
   ASSERT_TRUE(testsupport::WriteFileBytes(
       target, "\xEF\xBB\xBF" + Mp3CueSheetMark.toUtf8() + "\r\nFILE \"old.mp3\" MP3\r\n"));
-  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles),
+  EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles).Text,
             str::Format(str::_log_s_Mp3CueWritten, {target}));
   EXPECT_EQ(Read(target, false)->Count(), 3);
   EXPECT_TRUE(QDir(Out()).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());

@@ -14,7 +14,9 @@ namespace {
 // Counts the engine errors it is shown and refuses the ones that say "throw".
 class TErrorReceiver : public TEngineNotify {
 public:
-  TLogHandle AddLog(TLogHandle, int, int, const QString &) override { return nullptr; }
+  TLogHandle AddLog(TLogHandle, int, int, const QString &, TLogLineKind) override {
+    return nullptr;
+  }
   TLogHandle AddLogDetail(TLogHandle, const QString &) override { return nullptr; }
   void SetFileState(TLogHandle, int) override {}
   void SetTrackResult(TLogHandle, int, TEngineTrackState) override {}

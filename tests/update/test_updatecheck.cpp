@@ -147,20 +147,10 @@ TEST(UpdateCheck, KeepingReplacingAndReasons) {
   }
 }
 
-// The counts line reads back as written; nothing else reads as counts.
-TEST(UpdateCheck, CountsLineReadsBack) {
+// The counts line as the log shows it, and counts added up.
+TEST(UpdateCheck, CountsLineAndSums) {
   const TUpdateCounts counts{12, 0, 345};
-  const QString line = UpdateCountsLine(counts);
-  EXPECT_EQ(line, u"更新モード : スキップ 12 / 変換 0 / 置き換え 345"_qs);
-  const std::optional<TUpdateCounts> back = ParseUpdateCountsLine(line);
-  ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->Kept, 12);
-  EXPECT_EQ(back->Made, 0);
-  EXPECT_EQ(back->Replaced, 345);
-  for (const QString &other : {QString(), str::_log_UpdateSkip, line + u'x', u'x' + line,
-                               u"更新モード : スキップ a / 変換 0 / 置き換え 1"_qs}) {
-    EXPECT_FALSE(ParseUpdateCountsLine(other).has_value()) << other.toStdString();
-  }
+  EXPECT_EQ(UpdateCountsLine(counts), u"更新モード : スキップ 12 / 変換 0 / 置き換え 345"_qs);
   TUpdateCounts sum{1, 2, 3};
   sum += counts;
   EXPECT_EQ(sum.Kept, 13);

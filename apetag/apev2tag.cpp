@@ -1,5 +1,5 @@
 // The APEv2 footer and item walk, over a file or over bytes alike.
-#include "cuesheet/apev2tag.h"
+#include "apetag/apev2tag.h"
 
 #include "platform/regularfile.h"
 
@@ -100,16 +100,6 @@ bool ReadAt(int fd, qint64 offset, qint64 size, QByteArray &bytes) {
 }
 
 } // namespace
-
-bool FindApeV2Item(const QByteArray &data, const QByteArray &key, TApeV2ItemType type,
-                   QByteArray &value) {
-  const qint64 tailStart = std::max<qint64>(0, data.size() - kTailSize);
-  const std::optional<TTagPlace> place = LocateTag(data.sliced(tailStart));
-  if (!place || tailStart + place->ItemsAt < 0)
-    return false;
-  return FindItem(data.sliced(tailStart + place->ItemsAt, place->ItemsSize), place->Count, key,
-                  type, value);
-}
 
 bool ReadApeV2Item(const TRegularFile &file, const QByteArray &key, TApeV2ItemType type,
                    QByteArray &value) {

@@ -20,10 +20,6 @@ bool ReadApeV2Item(const TRegularFile &file, const QByteArray &key, TApeV2ItemTy
 bool ReadApeV2Item(const QString &fileName, const QByteArray &key, TApeV2ItemType type,
                    QByteArray &value);
 
-// The same from a file's bytes (the whole file, or at least its end with the tag).
-bool FindApeV2Item(const QByteArray &data, const QByteArray &key, TApeV2ItemType type,
-                   QByteArray &value);
-
 // A text item's UTF-8 bytes.
 inline bool ReadApeV2TextItem(const TRegularFile &file, const QByteArray &key, QByteArray &value) {
   return ReadApeV2Item(file, key, TApeV2ItemType::Text, value);
