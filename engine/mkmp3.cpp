@@ -195,9 +195,10 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   run.Sheet = std::move(sheetObject);
   // Not under copyLock_: taking lanes may wait for a report on its way to the receiver's thread,
   // which may itself be waiting for copyLock_ in RequestAbort.
-  run.Copy = std::make_unique<CopyProcess>(&sheet, settings_, ACCList.get(), ID3TagList.get(),
-                                           CurrentFileNode, WaveStreamManager, outDir.Path,
-                                           Receiver, &order_, &slots_, &names_, &Faults);
+  run.Copy = std::make_unique<CopyProcess>(TSheetInputs{&sheet, CurrentFileNode, outDir.Path},
+                                           TBatchShared{settings_, ACCList.get(), ID3TagList.get(),
+                                                        *WaveStreamManager, Receiver, order_,
+                                                        slots_, names_, &Faults});
   run.EndLane = order_.AddLanes(1);
   run.ReportedOutputDir = currentReport_.OutputDir;
   std::lock_guard<std::mutex> lock(copyLock_);

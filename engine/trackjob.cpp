@@ -10,6 +10,7 @@
 #include "engine/mpegaudio.h"
 #include "engine/runcrc.h"
 #include "engine/runsettings.h"
+#include "engine/sheetfeature.h"
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "engine/wavestream.h"
@@ -187,8 +188,8 @@ void TTrackJob::EndLine() {
   const QDateTime end = QDateTime::currentDateTime();
   ctx_.Reports->LogInfo(TrackNo(), str::Format(str::_log_sd_End, {LogDateTimeText(end),
                                                                   LogElapsedSeconds(start_, end)}));
-  if (ctx_.AfterEnd) {
-    ctx_.AfterEnd(index_);
+  if (ctx_.Features != nullptr) {
+    ctx_.Features->AfterTrack(index_);
   }
 }
 
@@ -218,7 +219,7 @@ void TTrackJob::Name() {
 }
 
 void TTrackJob::Execute() {
-  if (ctx_.KeepFile && ctx_.KeepFile(index_, ticket_.Path)) {
+  if (ctx_.Features != nullptr && ctx_.Features->KeepFile(index_, ticket_.Path)) {
     outcome_ = TOutcome::Kept;
     filePath_ = ticket_.Path;
     // The kept file was checked against the rip log when it was made; only the image's CRC
@@ -347,7 +348,7 @@ void TTrackJob::MakeFinalFile() {
   const bool update = ctx_.Settings->UpdateMode;
   TReplaceRule rule = !ctx_.Settings->FileNames.AddSuffixOnExistFile;
   if (update) {
-    rule = ctx_.UpdateReplace ? ctx_.UpdateReplace(index_) : TReplaceRule(false);
+    rule = ctx_.Features != nullptr ? ctx_.Features->ReplaceRule(index_) : TReplaceRule(false);
   }
   // Of several tracks replacing one name, the later in track order ends on top.
   ctx_.Names->WaitTurn(ticket_);
@@ -355,12 +356,12 @@ void TTrackJob::MakeFinalFile() {
   const bool tagging = ctx_.Settings->UseTagInfo;
   if (tagging) {
     tag = MakeTrackID3Tag(*ctx_.Settings, ctx_.ID3TagList, *ctx_.Sheet, track_);
-  } else if (ctx_.RecordTag) {
+  } else if (ctx_.Features != nullptr && ctx_.Features->NeedsTag()) {
     // No tag of the settings: the frames that follow stand in a tag of their own.
     tag = std::make_unique<TID3Tag>(0x0300, 0, false, true, 0);
   }
-  if (tag && ctx_.AddTagFrames) {
-    ctx_.AddTagFrames(index_, *tag, tempPath_);
+  if (tag && ctx_.Features != nullptr) {
+    ctx_.Features->AddTagFrames(index_, *tag, tempPath_);
   }
   for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
     bool nameTaken = false;
@@ -430,10 +431,7 @@ void TTrackJob::MakeFinalFile() {
 }
 
 TCrc32Base *TTrackJob::Crc() const {
-  if (ctx_.TrackCrc) {
-    return ctx_.TrackCrc(index_);
-  }
-  return ImageCrc();
+  return ctx_.Features != nullptr ? ctx_.Features->TrackCrc(index_, ImageCrc()) : ImageCrc();
 }
 
 TCrc32Base *TTrackJob::ImageCrc() const {

@@ -26,6 +26,7 @@ class TCueSheet;
 class TCueTrack;
 class TID3Tag;
 class TRunCrc;
+class TSheetFeatures;
 class TSimpleID3TagList;
 class TTrackInput;
 class TWaveStreamManager;
@@ -78,23 +79,11 @@ struct TSheetJobContext {
   TTrackReports *Reports = nullptr;
   TRunCrc *Crc = nullptr; // null: no CRC
   const TTrackJobFaults *Faults = nullptr;
-  // What a track's frames go through as they are read, in place of its part of Crc (may be
-  // empty: that part, or nothing without a CRC).
-  std::function<TCrc32Base *(int trackIndex)> TrackCrc;
-  // Called after a track's end line (may be empty), for lines that follow it.
-  std::function<void(int trackIndex)> AfterEnd;
-  // Further tag frames of a track (may be empty), added when its final file is made from the
-  // encoder's output at encodedPath. With RecordTag the file gets a tag for them even when the
-  // settings write no tag.
-  std::function<void(int trackIndex, TID3Tag &tag, const QString &encodedPath)> AddTagFrames;
-  bool RecordTag = false;
-  // Update mode (may be empty): called on the track's thread once its name is chosen, before
-  // anything is encoded; true when the file under that name stays as it is and the track is
-  // kept without encoding (the hook says so in the log). It may throw to fail the track.
-  std::function<bool(int trackIndex, const QString &mp3Path)> KeepFile;
-  // Update mode (may be empty: nothing is replaced): what the track's final file may replace
-  // under its name. A track whose name holds anything else at that moment fails, and that stays.
-  std::function<TReplaceRule(int trackIndex)> UpdateReplace;
+  // The sheet's features (null: none), which the job calls at their points: what the track's
+  // frames go through as they are read, whether its file stays, what its final file may replace
+  // (a name that holds anything else at that moment fails the track), its tag's frames (a tag
+  // of its own when the settings write none but a feature needs one), and after its end line.
+  const TSheetFeatures *Features = nullptr;
 };
 
 class TTrackJob {
