@@ -27,24 +27,8 @@ QString SecondsText(double seconds) {
 QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool colour,
                        TCliVerbosity verbosity) {
   QStringList lines{str::_msg_CliSummaryHeader};
-  int failedCues = 0, made = 0, failed = 0, broken = 0, notDone = 0;
-  int kept = 0, converted = 0, replaced = 0;
-  bool update = false;
-  double audio = 0;
   bool encoderOutputHidden = false;
   for (const TCueSummary &cue : cues) {
-    made += cue.Made.size();
-    failed += cue.Failed.size();
-    broken += cue.Broken.size();
-    notDone += cue.NotDone();
-    audio += cue.AudioSeconds;
-    update |= cue.Update;
-    kept += cue.Kept;
-    converted += cue.Converted;
-    replaced += cue.Replaced;
-    if (!cue.Succeeded() && !cue.BrokenOff()) {
-      ++failedCues;
-    }
     QString head = str::Format(QStringLiteral("[%s] "), {cue.Entry});
     if (cue.State == FileStateMissing) {
       lines.append(head + FailureColour(str::_txt_CliCueMissing, colour));
@@ -95,22 +79,22 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
     }
     encoderOutputHidden |= cue.FailedWithEncoderOutput && verbosity != TCliVerbosity::Verbose;
   }
-  QString cueTotal =
-      str::Format(str::_fmt_dd_CliTotalCues, {static_cast<int>(cues.size()), failedCues});
-  QString totals =
-      str::Format(str::_fmt_sddd_CliTotals,
-                  {FailureColour(cueTotal, colour && failedCues > 0), made, failed, notDone});
-  if (broken > 0) {
-    totals += QStringLiteral(" / ") + str::Format(str::_fmt_d_RunBrokenTracks, {broken});
+  const TRunTotals run = RunTotals(cues);
+  QString cueTotal = str::Format(str::_fmt_dd_CliTotalCues, {run.Cues, run.FailedCues});
+  QString totals = str::Format(
+      str::_fmt_sddd_CliTotals,
+      {FailureColour(cueTotal, colour && run.FailedCues > 0), run.Made, run.Failed, run.NotDone});
+  if (run.Broken > 0) {
+    totals += QStringLiteral(" / ") + str::Format(str::_fmt_d_RunBrokenTracks, {run.Broken});
   }
   lines.append(totals);
-  if (update) {
-    lines.append(str::Format(str::_fmt_ddd_UpdateTotals, {kept, converted, replaced}));
+  if (run.Update) {
+    lines.append(str::Format(str::_fmt_ddd_UpdateTotals, {run.Kept, run.Converted, run.Replaced}));
   }
-  const QString factor =
-      wallSeconds > 0.0 ? QString::number(audio / wallSeconds, 'f', 1) : QStringLiteral("-");
-  lines.append(
-      str::Format(str::_fmt_sss_CliSpeed, {SecondsText(audio), SecondsText(wallSeconds), factor}));
+  const QString factor = wallSeconds > 0.0 ? QString::number(run.AudioSeconds / wallSeconds, 'f', 1)
+                                           : QStringLiteral("-");
+  lines.append(str::Format(str::_fmt_sss_CliSpeed,
+                           {SecondsText(run.AudioSeconds), SecondsText(wallSeconds), factor}));
   if (encoderOutputHidden) {
     lines.append(str::_msg_CliEncoderOutputHint);
   }

@@ -98,11 +98,7 @@ void ParseOptionDef(TCueSheet &sheet, const QString &definition, int lineIndex, 
   const QString name = TrimBlanks(definition.left(eq - 1));
   const QString value = definition.mid(eq);
   if (name.compare(QLatin1String("Compression"), Qt::CaseInsensitive) == 0) {
-    int level = 0;
-    {
-      TSettingsReadGuard guard(sheet.Config->Lock());
-      level = sheet.Config->LevelByName(value);
-    }
+    const int level = TSettings::LevelByName(value);
     if (level == 0) {
       lineError(sheet, track, str::_err_ds_InvalidOptionValue, lineIndex, definition);
       return;

@@ -38,17 +38,12 @@ int toIntOr(const QString &text, int fallback) {
 // The code page the user forces on cue sheets without a byte-order mark, as a converter name;
 // empty when none is set. A name that no converter knows fails the sheet with its message.
 QByteArray ForcedCodePage(TSettings &settings) {
-  QString name;
-  {
-    TSettingsReadGuard guard(settings.Lock());
-    name = settings.CueCodePage;
-  }
+  const QString name = settings.Read(&TSettings::CueCodePage);
   return ForcedCueCodePage(name);
 }
 
 bool WideDialect(TSettings &settings) {
-  TSettingsReadGuard guard(settings.Lock());
-  return settings.CueDialect != 0;
+  return settings.Read(&TSettings::CueDialect) != 0;
 }
 
 // The engine feeds the encoder the image's frames as they are: 8 to 192 kHz, one or two channels

@@ -10,8 +10,7 @@
 #include <vector>
 
 THiddenTrackOne HiddenTrackOneSetting(TSettings &settings) {
-  TSettingsReadGuard guard(settings.Lock());
-  switch (settings.HiddenTrackOne) {
+  switch (settings.Read(&TSettings::HiddenTrackOne)) {
   case htoOwnTrack:
     return htoOwnTrack;
   case htoLeaveOut:

@@ -24,7 +24,7 @@ CopyProcess::CopyProcess(const TSheetInputs &sheet, const TBatchShared &batch)
     : sheet_(sheet), batch_(batch),
       reports_(batch.Receiver, batch.Order, sheet.FileNode, *sheet.Sheet, batch.Settings.LogID3Tag),
       featureContext_{batch.Settings,   *sheet.Sheet,    batch.Manager, batch.ACCList,
-                      batch.ID3TagList, sheet.TargetDir, Cancel,        reports_} {
+                      batch.ID3TagList, sheet.TargetDir, cancel_,        reports_} {
   const TRunSettings &settings = batch_.Settings;
   if (settings.CheckCRC) {
     const int type = settings.CRCType;
@@ -54,11 +54,11 @@ CopyProcess::~CopyProcess() {
 }
 
 void CopyProcess::RequestBreak() {
-  Cancel.Break();
+  cancel_.Break();
 }
 
 void CopyProcess::RequestAbort() {
-  Cancel.Abort();
+  cancel_.Abort();
 }
 
 void CopyProcess::run() {
@@ -147,7 +147,7 @@ void CopyProcess::RunTracks() {
   jobContext_.TargetDir = sheet_.TargetDir;
   jobContext_.TempDir = tempDir_->path();
   jobContext_.Names = &batch_.Names;
-  jobContext_.Cancel = &Cancel;
+  jobContext_.Cancel = &cancel_;
   jobContext_.Reports = &reports_;
   jobContext_.Crc = Crc.get();
   jobContext_.Faults = batch_.Faults;
@@ -156,11 +156,11 @@ void CopyProcess::RunTracks() {
   workers_.reserve(static_cast<std::size_t>(trackCount));
   TTrackSlots &places = batch_.Slots;
   for (int i = 0; i < trackCount; ++i) {
-    bool stop = Cancel.IsBroken();
+    bool stop = cancel_.IsBroken();
     while (!stop && !places.TryAcquire()) {
-      stop = WaitForAny({places.Free, Cancel.Broken}) != 0;
+      stop = WaitForAny({places.Free, cancel_.Broken}) != 0;
     }
-    if (!stop && Cancel.IsBroken()) {
+    if (!stop && cancel_.IsBroken()) {
       places.Release();
       stop = true;
     }

@@ -97,7 +97,7 @@ private:
 
   const TSheetInputs sheet_;
   const TBatchShared batch_;
-  TCancelToken Cancel;
+  TCancelToken cancel_;
   TSheetReports reports_;
   std::unique_ptr<TRunCrc> Crc;
   // What the features share, and the features in the order they are called: the check against

@@ -118,11 +118,9 @@ void TMakeMP3::Execute() {
       ConvertCueSheet(cuePath, outputHome, relativeDir);
     } catch (const std::exception &e) {
       const TError *error = dynamic_cast<const TError *>(&e);
-      AddLog(0, 0, error ? error->Message : QString::fromLocal8Bit(e.what()), TLogLineKind::Error);
+      LogSheet(error ? error->Message : QString::fromLocal8Bit(e.what()), TLogLineKind::Error);
       const QDateTime end = QDateTime::currentDateTime();
-      AddLog(
-          0, 0,
-          str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+      LogSheet(str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
       SendSheetReport();
       SetFileState(FileStateError);
     }
@@ -138,8 +136,8 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
     return;
   }
   StartTime = QDateTime::currentDateTime();
-  AddLog(0, 0, str::Format(str::_log_s_Start, {LogDateTimeText(StartTime)}));
-  AddLog(0, 0, str::Format(str::_log_s_OutputHomeDirectory, {outputHome}));
+  LogSheet(str::Format(str::_log_s_Start, {LogDateTimeText(StartTime)}));
+  LogSheet(str::Format(str::_log_s_OutputHomeDirectory, {outputHome}));
 
   auto sheetObject = std::make_unique<TCueSheet>(WaveStreamManager);
   TCueSheet &sheet = *sheetObject;
@@ -149,24 +147,24 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
   };
   sheet.MessageKinds = settings_.CueMessageKinds;
   if (const QString choice = CueSheetChoiceNote(cuePath); !choice.isEmpty())
-    AddLog(0, 0, choice);
+    LogSheet(choice);
   sheet.LoadFromFile(cuePath);
 
   bool shortened = false;
   const QString dirName = CueOutputDirName(relativeDir, sheet, settings_, &shortened);
-  AddLog(0, 0, str::Format(str::_log_s_OutputDirectory, {dirName}));
+  LogSheet(str::Format(str::_log_s_OutputDirectory, {dirName}));
   if (!outputHome.isEmpty()) {
     currentReport_.OutputDir =
         dirName.isEmpty() ? outputHome : outputHome + QDir::separator() + dirName;
   }
   if (shortened) {
-    AddLog(0, 0, str::Format(str::_log_s_NameShortened, {dirName}));
+    LogSheet(str::Format(str::_log_s_NameShortened, {dirName}));
   }
   // Update mode works in the sheet's own directory, never in a numbered one.
   const TOutputDir outDir = names_.MakeDir(outputHome, dirName,
                                            !settings_.UpdateMode && settings_.AddSuffixOnExistDir);
   if (outDir.Created) {
-    AddLog(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
+    LogSheet(str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
     currentReport_.OutputDir = outDir.Path;
   }
   std::shared_ptr<void> updateLock;
@@ -174,11 +172,9 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
     TUpdateLocks::TTake take = updateLocks_.Take(outDir.Path);
     if (take.Busy) {
       // Another update run works in this folder: what it examines and makes is its own.
-      AddLog(0, 0, str::Format(str::_log_s_UpdateSheetPassedBy, {outDir.Path}));
+      LogSheet(str::Format(str::_log_s_UpdateSheetPassedBy, {outDir.Path}));
       const QDateTime end = QDateTime::currentDateTime();
-      AddLog(
-          0, 0,
-          str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+      LogSheet(str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
       SendSheetReport();
       SetFileState(FileStateConverted);
       return;

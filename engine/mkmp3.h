@@ -102,9 +102,13 @@ private:
   void BreakSheets();
   void BuildID3TagList();
   void BuildACCList();
-  // On the lane of the sheet being read.
+  // On the lane of the sheet being read: a line under a track's node in a category, or a line
+  // directly under the sheet's information node.
   void AddLog(int trackNo, int category, const QString &text,
               TLogLineKind kind = TLogLineKind::Info);
+  void LogSheet(const QString &text, TLogLineKind kind = TLogLineKind::Info) {
+    AddLog(0, 0, text, kind);
+  }
   void SetFileState(int state);
   // The report of the sheet being read, when it ends before its tracks.
   void SendSheetReport();

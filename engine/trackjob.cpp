@@ -16,6 +16,7 @@
 #include "engine/wavestream.h"
 #include "id3/id3tag.h"
 #include "id3/mp3file.h"
+#include "id3/tagsettings.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -121,6 +122,7 @@ void TTrackJob::Run() noexcept {
     try {
       ctx_.Reports->EndTrackProgress(index_);
     } catch (...) {
+      // No memory for the report: the bar stays, the track still ends.
     }
   }
 }
@@ -358,7 +360,8 @@ void TTrackJob::MakeFinalFile() {
     tag = MakeTrackID3Tag(*ctx_.Settings, ctx_.ID3TagList, *ctx_.Sheet, track_);
   } else if (ctx_.Features != nullptr && ctx_.Features->NeedsTag()) {
     // No tag of the settings: the frames that follow stand in a tag of their own.
-    tag = std::make_unique<TID3Tag>(0x0300, 0, false, true, 0);
+    // The defaults of TID3TagOptions: ID3v2.3, no padding, ISO-8859-1 unless a frame needs more.
+    tag = std::make_unique<TID3Tag>(TID3TagOptions{});
   }
   if (tag && ctx_.Features != nullptr) {
     ctx_.Features->AddTagFrames(index_, *tag, tempPath_);

@@ -18,11 +18,7 @@ TBatchRun::TBatchRun(TWaveStreamManager &manager, TEngineNotify &receiver)
     : manager_(manager), receiver_(receiver) {}
 
 void TBatchRun::CheckLamePath() {
-  QString lamePath;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    lamePath = Settings().LamePath;
-  }
+  const QString lamePath = Settings().Read(&TSettings::LamePath);
   if (lamePath.isEmpty())
     throw TError(str::_err_NoLamePath);
   const QFileInfo lame(lamePath);
@@ -41,10 +37,7 @@ void TBatchRun::Start(TLogTree &tree, const QString &inputHome, const QString &o
   batch_->OutputHomeDir = outputHome;
   batch_->Files = files;
   tree.LogPresent = !files.isEmpty();
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    tree.LogAutoExpand = Settings().LogAutoExpand;
-  }
+  tree.LogAutoExpand = Settings().Read(&TSettings::LogAutoExpand);
   QObject::connect(batch_, &QThread::finished, context, finished);
   running_ = true;
   batch_->start();

@@ -40,6 +40,7 @@ QList<TCueSummary> SummariseRun(const TLogTree &tree, const TLogTreeReceiver &re
     TCueSummary cue;
     cue.Entry = file.Text();
     cue.State = file.StateIndex();
+    cue.Outcome = file.Outcome();
     if (const TLogTreeReceiver::TSheetRecord *record = receiver.Record(&file)) {
       const TSheetReport &report = record->Report;
       cue.OutputDir = report.OutputDir;
@@ -67,4 +68,26 @@ QList<TCueSummary> SummariseRun(const TLogTree &tree, const TLogTreeReceiver &re
     cues.append(cue);
   }
   return cues;
+}
+
+TRunTotals RunTotals(const QList<TCueSummary> &cues) {
+  TRunTotals totals;
+  for (const TCueSummary &cue : cues) {
+    ++totals.Cues;
+    totals.FailedCues += !cue.Succeeded() && !cue.BrokenOff() ? 1 : 0;
+    totals.MismatchCues += (cue.Outcome & SheetOutcomeCrcMismatch) != 0 ? 1 : 0;
+    totals.BrokenCues += (cue.Outcome & SheetOutcomeBroken) != 0 ? 1 : 0;
+    totals.NotConvertedCues +=
+        cue.State == FileStateError || cue.State == FileStateMissing ? 1 : 0;
+    totals.Made += cue.Made.size();
+    totals.Failed += cue.Failed.size();
+    totals.Broken += cue.Broken.size();
+    totals.NotDone += cue.NotDone();
+    totals.Update |= cue.Update;
+    totals.Kept += cue.Kept;
+    totals.Converted += cue.Converted;
+    totals.Replaced += cue.Replaced;
+    totals.AudioSeconds += cue.AudioSeconds;
+  }
+  return totals;
 }

@@ -13,6 +13,7 @@ class TLogTreeReceiver;
 struct TCueSummary {
   QString Entry;       // the cue sheet's path relative to the input home
   int State = 0;       // its node's state image at the end of the run
+  int Outcome = 0;     // its entry's outcome flags (TSheetOutcome) at the end of the run
   QString OutputDir;   // the directory its MP3 files went to; empty when none was reached
   int TrackCount = -1; // -1 when the conversion did not reach the tracks
   QList<int> Made;     // track numbers, ascending
@@ -39,3 +40,22 @@ struct TCueSummary {
 
 // One entry per cue sheet of the tree, in list order.
 QList<TCueSummary> SummariseRun(const TLogTree &tree, const TLogTreeReceiver &receiver);
+
+// The run's totals, which both front ends' summaries show in their own words.
+struct TRunTotals {
+  int Cues = 0;
+  int FailedCues = 0; // neither made whole nor only broken off
+  int MismatchCues = 0;
+  int BrokenCues = 0;       // whose outcome is broken off
+  int NotConvertedCues = 0; // ended with an error, or missing
+  int Made = 0;
+  int Failed = 0;
+  int Broken = 0;
+  int NotDone = 0;
+  bool Update = false; // a sheet ran in update mode: the three counts below hold
+  int Kept = 0;
+  int Converted = 0;
+  int Replaced = 0;
+  double AudioSeconds = 0;
+};
+TRunTotals RunTotals(const QList<TCueSummary> &cues);

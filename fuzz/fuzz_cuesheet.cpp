@@ -93,6 +93,7 @@ void NameEverything(TCueSheet &sheet, TSettings &settings, const TSimpleID3TagLi
       try {
         tag.WriteTo(buffer);
       } catch (...) {
+        // Refusing the input is an answer; only a crash or a sanitizer report is a finding.
       }
     }
   }
@@ -121,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     sheet.LoadFromFile(cue);
     NameEverything(sheet, *f.settings, f.globalTags.get());
   } catch (...) {
+    // Refusing the input is an answer; only a crash or a sanitizer report is a finding.
   }
   if (!audio.isEmpty() && audio != cue)
     QFile::remove(audio);

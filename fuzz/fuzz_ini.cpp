@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     settings.Load();
     settings.Save();
   } catch (...) {
+    // Refusing the input is an answer; only a crash or a sanitizer report is a finding.
   }
   return 0;
 }

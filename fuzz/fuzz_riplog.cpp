@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   try {
     FindRipLogCRC(dir.filePath(QStringLiteral("album.cue")), str::_env_default_CRCCaption, crc);
   } catch (...) {
+    // Refusing the input is an answer; only a crash or a sanitizer report is a finding.
   }
   return 0;
 }

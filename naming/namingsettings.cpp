@@ -25,6 +25,5 @@ TID3TagBuildSettings ReadID3TagBuildSettings(TSettings &settings) {
 }
 
 bool ReadAddSuffixOnExistDir(TSettings &settings) {
-  TSettingsReadGuard guard(settings.Lock());
-  return settings.AddSuffixOnExistDir;
+  return settings.Read(&TSettings::AddSuffixOnExistDir);
 }

@@ -135,6 +135,7 @@ void WAVESTREAM_CALL AboutDlg(WaveStreamWindow parent) {
   try {
     ShowDialog(parent, TConfigDlg::PageAbout);
   } catch (...) {
+    // Nothing may cross the plug-in's boundary; a page that cannot be shown is simply not shown.
   }
 }
 
@@ -142,5 +143,6 @@ void WAVESTREAM_CALL ConfigDlg(WaveStreamWindow parent) {
   try {
     ShowDialog(parent, TConfigDlg::PageSettings);
   } catch (...) {
+    // Nothing may cross the plug-in's boundary; a page that cannot be shown is simply not shown.
   }
 }

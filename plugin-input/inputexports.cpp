@@ -212,6 +212,7 @@ WAVESTREAM_EXPORT void WAVESTREAM_CALL AboutDlg(WaveStreamWindow parent) {
                      info.LibraryCaption, info.LibraryVersion());
     dialog.exec();
   } catch (...) {
+    // Nothing may cross the plug-in's boundary; a page that cannot be shown is simply not shown.
   }
 }
 

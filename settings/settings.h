@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class TSettingsStore;
 
@@ -57,6 +59,13 @@ public:
   void BeginWrite() { lock_.BeginWrite(); }
   void EndWrite() { lock_.EndWrite(); }
   TSettingsLock &Lock() { return lock_; }
+  // What reader gives of the settings, taken under the shared lock: a field
+  // (Read(&TSettings::LamePath)) or anything a callable makes of them. The value is a copy.
+  template <class Reader> auto Read(Reader &&reader) {
+    TSettingsReadGuard guard(lock_);
+    return static_cast<std::decay_t<std::invoke_result_t<Reader, const TSettings &>>>(
+        std::invoke(std::forward<Reader>(reader), std::as_const(*this)));
+  }
 
   // The LAME option texts. They read fields and take no lock: callers hold the shared side.
   QString BoundOptions() const;

@@ -28,7 +28,6 @@
 #include "ui/runoutcome.h"
 #include "ui/stateimages.h"
 #include "ui/systemactions.h"
-#include "update/updatecounts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -343,11 +342,7 @@ void TFormMain::ProcessCommandLine(const QStringList &args) {
 }
 
 void TFormMain::ShowMenuBySetting() {
-  bool show;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    show = Settings().ShowMenu;
-  }
+  const bool show = Settings().Read(&TSettings::ShowMenu);
   menuBar()->setVisible(show);
 }
 
@@ -359,11 +354,7 @@ void TFormMain::UpdateActions() {
   const bool running = Running();
   const bool hasNodes = Tree.Count() > 0;
   const bool log = Tree.LogPresent;
-  QString logDir;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    logDir = Settings().LogDirName;
-  }
+  const QString logDir = Settings().Read(&TSettings::LogDirName);
   actExecute->setEnabled(!running && hasNodes && !log);
   actBreak->setEnabled(running);
   actShowProgress->setEnabled(running);
@@ -417,11 +408,7 @@ void TFormMain::CheckListedSheets() {
 void TFormMain::HandleDrop(const QStringList &paths) {
   if (Running())
     return;
-  bool homeOnSingleDir;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    homeOnSingleDir = Settings().SetHomeOnSingleDirDrag;
-  }
+  const bool homeOnSingleDir = Settings().Read(&TSettings::SetHomeOnSingleDirDrag);
   const TDropListing listing = ListDroppedPaths(paths, homeOnSingleDir);
   const QString notTakenText =
       listing.NotTaken.isEmpty()
@@ -487,31 +474,15 @@ void TFormMain::actBreakExecute() {
     receiver_->NoteBreak();
 }
 
-namespace {
-
-// The update counts of the sheets of the run, added up; none when no sheet ran in update mode.
-std::optional<TUpdateCounts> TotalUpdateCounts(const QList<TCueSummary> &cues) {
-  std::optional<TUpdateCounts> total;
-  for (const TCueSummary &cue : cues) {
-    if (cue.Update) {
-      total = total.value_or(TUpdateCounts{});
-      *total += TUpdateCounts{cue.Kept, cue.Converted, cue.Replaced};
-    }
-  }
-  return total;
-}
-
-} // namespace
-
 void TFormMain::RunFinished() {
   const QString saved =
       batch_->Finish(Tree, [this](const QString &message) { ShowError(message); });
-  lblRunSummary->setText(RunSummaryText(Tree));
+  const TRunTotals run = RunTotals(SummariseRun(Tree, *receiver_));
+  lblRunSummary->setText(RunSummaryText(run));
   ShowLogSaved(saved);
-  if (const std::optional<TUpdateCounts> counts =
-          TotalUpdateCounts(SummariseRun(Tree, *receiver_))) {
+  if (run.Update) {
     statusBar()->showMessage(
-        str::Format(str::_fmt_ddd_UpdateTotals, {counts->Kept, counts->Made, counts->Replaced}));
+        str::Format(str::_fmt_ddd_UpdateTotals, {run.Kept, run.Converted, run.Replaced}));
   }
   UpdateActions();
   btnExecute->SetAction(actExecute);
@@ -568,11 +539,7 @@ void TFormMain::ClearLog() {
 }
 
 void TFormMain::SaveLog() {
-  QString logDir;
-  {
-    TSettingsReadGuard guard(Settings().Lock());
-    logDir = Settings().LogDirName;
-  }
+  const QString logDir = Settings().Read(&TSettings::LogDirName);
   try {
     ShowLogSaved(::SaveLog(Tree, logDir));
   } catch (const TError &e) {

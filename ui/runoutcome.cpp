@@ -2,6 +2,7 @@
 #include "ui/runoutcome.h"
 
 #include "engine/notify.h"
+#include "frontend/runsummary.h"
 #include "log/logtree.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -53,33 +54,16 @@ int GravestOutcome(int outcome) {
   return SheetOutcomeGood;
 }
 
-QString RunSummaryText(const TLogTree &tree) {
-  int made = 0, failed = 0, brokenTracks = 0, mismatches = 0, notConverted = 0, broken = 0;
-  for (int i = 0; i < tree.Count(); ++i) {
-    const TLogNode &entry = *tree.Item(i);
-    const int state = entry.StateIndex();
-    if (state == LogImageConvertError || state == LogImageCueFileMissing)
-      ++notConverted;
-    if (state != LogImageConverted && state != LogImageConvertError)
-      continue;
-    const TTrackCounts counts = CountTracks(entry);
-    made += counts.Made;
-    failed += counts.Failed;
-    brokenTracks += counts.Broken;
-    if (entry.Outcome() & SheetOutcomeCrcMismatch)
-      ++mismatches;
-    if (entry.Outcome() & SheetOutcomeBroken)
-      ++broken;
-  }
-  QStringList parts{str::Format(str::_fmt_d_CliMade, {made}),
-                    str::Format(str::_fmt_d_CliFailed, {failed})};
+QString RunSummaryText(const TRunTotals &run) {
+  QStringList parts{str::Format(str::_fmt_d_CliMade, {run.Made}),
+                    str::Format(str::_fmt_d_CliFailed, {run.Failed})};
   // Tracks a break ended are neither made nor failed.
-  if (brokenTracks > 0)
-    parts << str::Format(str::_fmt_d_RunBrokenTracks, {brokenTracks});
-  parts << str::Format(str::_fmt_d_RunCrcMismatch, {mismatches});
-  if (broken > 0)
-    parts << str::Format(str::_fmt_d_RunBrokenSheets, {broken});
-  if (notConverted > 0)
-    parts << str::Format(str::_fmt_d_RunSheetsNotConverted, {notConverted});
+  if (run.Broken > 0)
+    parts << str::Format(str::_fmt_d_RunBrokenTracks, {run.Broken});
+  parts << str::Format(str::_fmt_d_RunCrcMismatch, {run.MismatchCues});
+  if (run.BrokenCues > 0)
+    parts << str::Format(str::_fmt_d_RunBrokenSheets, {run.BrokenCues});
+  if (run.NotConvertedCues > 0)
+    parts << str::Format(str::_fmt_d_RunSheetsNotConverted, {run.NotConvertedCues});
   return parts.join(QStringLiteral(" / "));
 }

@@ -5,7 +5,7 @@
 #include <QString>
 
 class TLogNode;
-class TLogTree;
+struct TRunTotals;
 
 // The outcome flags (TSheetOutcome) of an entry that ended converted: the findings the engine
 // reported, failed tracks, and tracks that never ended. trackCount: the sheet's tracks, -1 when
@@ -17,6 +17,6 @@ int ConvertedSheetOutcome(const TLogNode &entry, int trackCount, bool breakReque
 int GravestOutcome(int outcome);
 
 // "作成 12 / 失敗 1 / CRC不一致 1": the tracks made and failed and the sheets whose CRC did not
-// match, over the whole log; the tracks never done and the sheets that could not be converted
-// follow when there are any.
-QString RunSummaryText(const TLogTree &tree);
+// match, over the whole run; the tracks broken off, the sheets broken off and the sheets that
+// could not be converted follow when there are any.
+QString RunSummaryText(const TRunTotals &run);

@@ -52,6 +52,7 @@ TEST(RunSummary, CountsTheReportsNotTheWords) {
   report.Replaced = 7;
   report.KeptTracks = {1};
   receiver.SetSheetReport(sheet, report);
+  receiver.AddSheetOutcome(sheet, SheetOutcomeCrcMismatch);
   receiver.SetFileState(sheet, FileStateConverted);
   receiver.SetFileState(missing, FileStateMissing);
 
@@ -79,6 +80,17 @@ TEST(RunSummary, CountsTheReportsNotTheWords) {
   EXPECT_TRUE(cues[1].Errors.isEmpty());
   EXPECT_EQ(cues[2].State, LogImageChecked); // never visited
   EXPECT_TRUE(cues[2].OutputDir.isEmpty());
+
+  const TRunTotals run = RunTotals(cues);
+  EXPECT_EQ(run.Cues, 3);
+  EXPECT_EQ(run.FailedCues, 3); // failed tracks, missing, never visited
+  EXPECT_EQ(run.MismatchCues, 1);
+  EXPECT_EQ(run.NotConvertedCues, 1);
+  EXPECT_EQ(run.Made, 1);
+  EXPECT_EQ(run.Failed, 2);
+  EXPECT_EQ(run.Broken, 1);
+  EXPECT_TRUE(run.Update);
+  EXPECT_EQ(run.Kept + run.Converted + run.Replaced, 18);
 
   // The next run forgets this one's records; the tree keeps its entries.
   receiver.BeginRun();

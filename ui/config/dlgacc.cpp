@@ -122,11 +122,7 @@ TDlgACCDef::TDlgACCDef(QWidget *parent, TSettings &settings)
     row->setText(0, name);
     row->setText(1, info.Description);
   }
-  int levels = 0;
-  {
-    TSettingsReadGuard guard(settings.Lock());
-    levels = settings.LevelCount;
-  }
+  const int levels = settings.Read(&TSettings::LevelCount);
   for (int n = 1; n <= levels; ++n)
     FCL->addItem(str::Format(str::_acc_level_name, {n}));
   FCL->setCurrentIndex(-1);
