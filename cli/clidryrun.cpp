@@ -123,12 +123,12 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
     try {
       PlanTrackVerify(sheet, settings.CheckTrackCRC, settings.CRCCaption,
                       [&](int trackNo, const QString &text) {
-        if (trackNo == 0) {
-          log(0, 0, text);
-        } else {
-          checkLines[trackNo].append(text);
-        }
-      });
+                        if (trackNo == 0) {
+                          log(0, 0, text);
+                        } else {
+                          checkLines[trackNo].append(text);
+                        }
+                      });
     } catch (const TError &e) {
       log(0, 0, e.Message, TLogLineKind::Error);
     }
@@ -188,7 +188,8 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       }
       log(n, 0, str::Format(str::_log_s_CliCommandLine, {*commandLine}));
       if (tagging) {
-        const std::unique_ptr<TID3Tag> tag = MakeTrackID3Tag(settings, id3TagList.get(), sheet, track);
+        const std::unique_ptr<TID3Tag> tag =
+            MakeTrackID3Tag(settings, id3TagList.get(), sheet, track);
         AddCoverFrame(*tag, cover);
         if (tag->Count() > 0) {
           TLogHandle tagLine = log(n, 0, str::Format(str::_log_d_CreateID3Tag, {tag->Count()}));

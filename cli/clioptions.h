@@ -21,11 +21,11 @@ struct TCliOptions {
   int TrackCheck = -1;   // --track-check on|off: CheckTrackCRC for this run; -1 when not given
   bool Update = false;   // --update: UpdateMode for this run
   // The cover picture and ReplayGain for this run; -1 when not given.
-  int Cover = -1;      // --cover on|off: UseCoverArt
-  int CoverSize = -1;  // --cover-size N: CoverMaxSide, 0..10000
-  int CopyCover = -1;  // --copy-cover on|off: CopyCoverArt
-  int Mp3Cue = -1;     // --mp3-cue on|off: WriteMP3CueSheet
-  int ReplayGain = -1; // --replaygain off|track|album: ReplayGain 0, 1, 2
+  int Cover = -1;       // --cover on|off: UseCoverArt
+  int CoverSize = -1;   // --cover-size N: CoverMaxSide, 0..10000
+  int CopyCover = -1;   // --copy-cover on|off: CopyCoverArt
+  int Mp3Cue = -1;      // --mp3-cue on|off: WriteMP3CueSheet
+  int ReplayGain = -1;  // --replaygain off|track|album: ReplayGain 0, 1, 2
   int HiddenTrack = -1; // --htoa join|file|omit: HiddenTrackOne 0, 1, 2
   bool Help = false;
   bool DryRun = false;                             // --dry-run

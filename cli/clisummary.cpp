@@ -81,9 +81,9 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
   }
   const TRunTotals run = RunTotals(cues);
   QString cueTotal = str::Format(str::_fmt_dd_CliTotalCues, {run.Cues, run.FailedCues});
-  QString totals = str::Format(
-      str::_fmt_sddd_CliTotals,
-      {FailureColour(cueTotal, colour && run.FailedCues > 0), run.Made, run.Failed, run.NotDone});
+  QString totals =
+      str::Format(str::_fmt_sddd_CliTotals, {FailureColour(cueTotal, colour && run.FailedCues > 0),
+                                             run.Made, run.Failed, run.NotDone});
   if (run.Broken > 0) {
     totals += QStringLiteral(" / ") + str::Format(str::_fmt_d_RunBrokenTracks, {run.Broken});
   }

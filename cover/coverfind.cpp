@@ -75,10 +75,9 @@ QList<QRegularExpression> PatternExpressions(const QString &pattern, const TCove
   QList<QRegularExpression> out;
   if (pattern.compare(CoverAudioNamePattern, Qt::CaseInsensitive) == 0) {
     for (const QString &audio : search.AudioFileNames)
-      out << QRegularExpression(
-          QRegularExpression::anchoredPattern(
-              QRegularExpression::escape(QFileInfo(audio).completeBaseName())),
-          QRegularExpression::CaseInsensitiveOption);
+      out << QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(
+                                    QFileInfo(audio).completeBaseName())),
+                                QRegularExpression::CaseInsensitiveOption);
   } else {
     // File names hold no separator, so the path-style conversion (anchored) fits.
     out << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),

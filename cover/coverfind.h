@@ -27,9 +27,9 @@ inline const QString CoverAudioNamePattern = QStringLiteral("%AudioFile%");
 QStringList SplitCoverFileNames(const QString &text);
 
 struct TCoverSearch {
-  QString CueFileName;       // full path
+  QString CueFileName;        // full path
   QStringList AudioFileNames; // full paths, the first audio file first
-  QString RemCover;          // the REM COVER value: a path, relative to the cue sheet's folder
+  QString RemCover;           // the REM COVER value: a path, relative to the cue sheet's folder
 };
 
 struct TCoverChoice {

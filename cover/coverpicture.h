@@ -16,9 +16,9 @@ constexpr int CoverJpegQuality = 90;
 constexpr qint64 CoverMaxDecodedPixels = qint64(10000) * 10000;
 
 struct TCoverPicture {
-  QByteArray Bytes;   // what the tag stores
-  QString MimeType;   // "image/jpeg" or "image/png"
-  QSize Size;         // of the stored picture
+  QByteArray Bytes;    // what the tag stores
+  QString MimeType;    // "image/jpeg" or "image/png"
+  QSize Size;          // of the stored picture
   QByteArray Original; // the source's bytes as found (what a copy of the cover holds)
   QString OriginalMimeType;
   QSize OriginalSize;

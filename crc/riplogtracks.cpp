@@ -84,8 +84,9 @@ const QRegularExpression &EacArResult() {
 }
 // "<caption> XXXXXXXX" where the caption holds "CRC".
 const QRegularExpression &EacCrcLine() {
-  static const QRegularExpression re(QStringLiteral("^([^\\[\\]]*CRC[^\\[\\]]*?)\\s+([0-9A-Fa-f]{8})$"),
-                                     QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression re(
+      QStringLiteral("^([^\\[\\]]*CRC[^\\[\\]]*?)\\s+([0-9A-Fa-f]{8})$"),
+      QRegularExpression::CaseInsensitiveOption);
   return re;
 }
 
@@ -184,8 +185,8 @@ void ReadEac(TLogRead &result, const QStringList &lines, const QStringList &copy
 
 void ReadXld(TLogRead &result, const QStringList &lines) {
   static const QRegularExpression heading(QStringLiteral("^Track (\\d{1,2})$"));
-  static const QRegularExpression accurate(
-      QStringLiteral("Accurately ripped \\((v1\\+v2|v1|v2), confidence (\\d+)(?:\\+(\\d+))?/\\d+\\)"));
+  static const QRegularExpression accurate(QStringLiteral(
+      "Accurately ripped \\((v1\\+v2|v1|v2), confidence (\\d+)(?:\\+(\\d+))?/\\d+\\)"));
   int trackNo = 0;
   TRipLogTrack values;
   std::optional<int> confV1;

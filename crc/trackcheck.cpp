@@ -25,8 +25,8 @@ TTrackCheck CheckTrack(const TRipLogTrack &logged, const TTrackChecksumValues &c
     }
     if (differing != nullptr) {
       check.Mismatch = true;
-      check.Lines.append(str::Format(str::_log_dd_TrackArNG,
-                                     {differing->Computed, differing->Logged->Checksum}));
+      check.Lines.append(
+          str::Format(str::_log_dd_TrackArNG, {differing->Computed, differing->Logged->Checksum}));
     } else if (shown->Logged->Confidence) {
       check.Lines.append(str::Format(str::_log_ddd_TrackArOK,
                                      {shown->Number, shown->Computed, *shown->Logged->Confidence}));

@@ -24,7 +24,7 @@ CopyProcess::CopyProcess(const TSheetInputs &sheet, const TBatchShared &batch)
     : sheet_(sheet), batch_(batch),
       reports_(batch.Receiver, batch.Order, sheet.FileNode, *sheet.Sheet, batch.Settings.LogID3Tag),
       featureContext_{batch.Settings,   *sheet.Sheet,    batch.Manager, batch.ACCList,
-                      batch.ID3TagList, sheet.TargetDir, cancel_,        reports_} {
+                      batch.ID3TagList, sheet.TargetDir, cancel_,       reports_} {
   const TRunSettings &settings = batch_.Settings;
   if (settings.CheckCRC) {
     const int type = settings.CRCType;

@@ -62,10 +62,9 @@ QString ChooseEncoderOptions(const TRunSettings &settings, const TCueSheet &shee
   return options;
 }
 
-std::optional<QString> BuildEncoderCommandLine(const TRunSettings &settings,
-                                               const TCueSheet *sheet, const TCueTrack *track,
-                                               const TACCList *accList, const QString &outputPath,
-                                               const TTrackLog &log) {
+std::optional<QString> BuildEncoderCommandLine(const TRunSettings &settings, const TCueSheet *sheet,
+                                               const TCueTrack *track, const TACCList *accList,
+                                               const QString &outputPath, const TTrackLog &log) {
   const QString &lamePath = settings.LamePath;
   if (lamePath.isEmpty() || !QFileInfo(lamePath).isFile() || track == nullptr || sheet == nullptr) {
     return std::nullopt;

@@ -23,12 +23,10 @@ using TTrackLog = std::function<void(int trackNo, const TLogLine &line)>;
 // the current options. Logs which level an option or the coordinator chose, and an option that
 // names an undefined level.
 QString ChooseEncoderOptions(const TRunSettings &settings, const TCueSheet &sheet,
-                             const TCueTrack &track, const TACCList *accList,
-                             const TTrackLog &log);
+                             const TCueTrack &track, const TACCList *accList, const TTrackLog &log);
 
 // "LamePath" options - "outputPath", LamePath and outputPath quoted; none when LamePath is empty
 // or not a file, or track or sheet is missing. Logs the options when LogCmdLine is on.
-std::optional<QString> BuildEncoderCommandLine(const TRunSettings &settings,
-                                               const TCueSheet *sheet, const TCueTrack *track,
-                                               const TACCList *accList, const QString &outputPath,
-                                               const TTrackLog &log);
+std::optional<QString> BuildEncoderCommandLine(const TRunSettings &settings, const TCueSheet *sheet,
+                                               const TCueTrack *track, const TACCList *accList,
+                                               const QString &outputPath, const TTrackLog &log);

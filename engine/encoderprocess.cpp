@@ -77,9 +77,8 @@ bool TEncoderProcess::Start(const QString &commandLine) {
   }
   SetPipeBufferSize(ends[0].Write, kInputPipeBytes);
   inputPipeBytes_ = PipeBufferSize(ends[0].Write);
-  const bool started =
-      SpawnProcess(SplitCommandLine(commandLine), ends[0].Read, ends[1].Write, ends[2].Write,
-                   process_);
+  const bool started = SpawnProcess(SplitCommandLine(commandLine), ends[0].Read, ends[1].Write,
+                                    ends[2].Write, process_);
   // The child has its own copies now. Ours of its output ends would keep those pipes open after
   // it ends; the input's read end stays, to see what the encoder left unread.
   CloseHandle(ends[1].Write);

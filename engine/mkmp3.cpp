@@ -120,7 +120,8 @@ void TMakeMP3::Execute() {
       const TError *error = dynamic_cast<const TError *>(&e);
       LogSheet(error ? error->Message : QString::fromLocal8Bit(e.what()), TLogLineKind::Error);
       const QDateTime end = QDateTime::currentDateTime();
-      LogSheet(str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+      LogSheet(
+          str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
       SendSheetReport();
       SetFileState(FileStateError);
     }
@@ -161,8 +162,8 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
     LogSheet(str::Format(str::_log_s_NameShortened, {dirName}));
   }
   // Update mode works in the sheet's own directory, never in a numbered one.
-  const TOutputDir outDir = names_.MakeDir(outputHome, dirName,
-                                           !settings_.UpdateMode && settings_.AddSuffixOnExistDir);
+  const TOutputDir outDir =
+      names_.MakeDir(outputHome, dirName, !settings_.UpdateMode && settings_.AddSuffixOnExistDir);
   if (outDir.Created) {
     LogSheet(str::Format(str::_log_s_CreateDirectory, {outDir.Path}));
     currentReport_.OutputDir = outDir.Path;
@@ -174,7 +175,8 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
       // Another update run works in this folder: what it examines and makes is its own.
       LogSheet(str::Format(str::_log_s_UpdateSheetPassedBy, {outDir.Path}));
       const QDateTime end = QDateTime::currentDateTime();
-      LogSheet(str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+      LogSheet(
+          str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
       SendSheetReport();
       SetFileState(FileStateConverted);
       return;

@@ -123,7 +123,7 @@ private:
   TWaveStreamManager *WaveStreamManager;
   TEngineNotify *Receiver;
   TLogHandle CurrentFileNode = nullptr;
-  int currentLane_ = 0; // the lane of the sheet being read
+  int currentLane_ = 0;        // the lane of the sheet being read
   TSheetReport currentReport_; // what is known of the sheet being read
   std::unique_ptr<TSimpleID3TagList> ID3TagList;
   std::unique_ptr<TACCList> ACCList;

@@ -6,9 +6,9 @@
 #include "cover/coverfind.h"
 #include "id3/tagsettings.h"
 #include "loudness/replaygain.h"
+#include "naming/buildid3tag.h"
 #include "naming/filename.h"
 #include "naming/outputdir.h"
-#include "naming/buildid3tag.h"
 
 #include <QString>
 #include <QStringList>

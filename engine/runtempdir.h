@@ -2,9 +2,9 @@
 // folders and the part files of runs that died. The folder ("quarrow-XXXXXX" in the system's
 // temporary folder, or ".quarrow-XXXXXX" inside the output folder when that one is unusable)
 // holds a file "owner" with the owner's process id, locked with an open-file-description lock
-// for as long as the folder lives. The kernel drops the lock however the owner ends (kill -9 included), so a later
-// run that can take the lock knows the owner is gone and removes what it left; a folder whose
-// lock is held, or that has no owner file, is never touched.
+// for as long as the folder lives. The kernel drops the lock however the owner ends (kill -9
+// included), so a later run that can take the lock knows the owner is gone and removes what it
+// left; a folder whose lock is held, or that has no owner file, is never touched.
 #pragma once
 
 #include "platform/reservednames.h"

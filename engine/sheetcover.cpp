@@ -42,9 +42,9 @@ QStringList CoverLogLines(const TCoverChoice &choice) {
                           static_cast<qint64>(p.TrailingBytes),
                           static_cast<qint64>(p.Bytes.size())});
   } else {
-    lines << str::Format(str::_log_sddd_CoverChosen,
-                         {choice.Source, p.Size.width(), p.Size.height(),
-                          static_cast<qint64>(p.Bytes.size())});
+    lines << str::Format(
+        str::_log_sddd_CoverChosen,
+        {choice.Source, p.Size.width(), p.Size.height(), static_cast<qint64>(p.Bytes.size())});
   }
   return lines;
 }

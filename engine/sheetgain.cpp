@@ -47,9 +47,8 @@ void TSheetGain::WaitForAlbum() {
   if (!WaitsForAlbum())
     return;
   std::unique_lock<std::mutex> guard(lock_);
-  changed_.wait(guard, [this] {
-    return broken_ || endedCount_ == static_cast<int>(ended_.size());
-  });
+  changed_.wait(guard,
+                [this] { return broken_ || endedCount_ == static_cast<int>(ended_.size()); });
 }
 
 std::optional<TReplayGainValues> TSheetGain::AlbumLocked(QString *reason) {
@@ -62,8 +61,8 @@ std::optional<TReplayGainValues> TSheetGain::AlbumLocked(QString *reason) {
         albumReason_ = ended_[i] == 0 ? str::_txt_GainBreak
                                       : str::Format(str::_txt_d_GainTrackFailed, {trackNo});
       } else if (!meters_[i]->Measured()) {
-        albumReason_ = str::Format(str::_txt_ds_GainTrackNotMeasured,
-                                   {trackNo, meters_[i]->Failure()});
+        albumReason_ =
+            str::Format(str::_txt_ds_GainTrackNotMeasured, {trackNo, meters_[i]->Failure()});
       }
       meters.push_back(meters_[i].get());
     }

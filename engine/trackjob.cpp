@@ -264,10 +264,9 @@ void TTrackJob::Encode(const QString &commandLine) {
   for (const std::unique_ptr<TTrackPcmSink> &sink : sinks_) {
     sinks.push_back(sink.get());
   }
-  TFeedResult fed = FeedWaveStream(input_->FeedPieces(), crc, sinks, output,
-                                   [this](int frames) {
-                                     ctx_.Reports->AdvanceProgress(index_, frames);
-                                   });
+  TFeedResult fed = FeedWaveStream(input_->FeedPieces(), crc, sinks, output, [this](int frames) {
+    ctx_.Reports->AdvanceProgress(index_, frames);
+  });
   const TEncoderEnd end = encoder.Finish();
   if (fed == TFeedResult::Complete && encoder.InputLeftUnread()) {
     // Everything fitted into the pipe, but the encoder ended without reading it.

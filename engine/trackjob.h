@@ -1,8 +1,8 @@
 // TTrackJob: one track of a conversion run, from its name to its final file. The job owns
 // everything the track holds: its reserved name, its input streams, its encoder and pipes, the
 // encoder's temporary output, its part of the run's CRC and the sinks that look at its PCM. It
-// always ends in one state (made, kept, failed with its reason, broken off, or not encoded) with all of
-// that released, whatever fails on the way, an exception included.
+// always ends in one state (made, kept, failed with its reason, broken off, or not encoded) with
+// all of that released, whatever fails on the way, an exception included.
 #pragma once
 
 #include "engine/encoderprocess.h"

@@ -4,8 +4,8 @@
 #include "engine/runsettings.h"
 
 #include "cuesheet/cuesheet.h"
-#include "id3/id3tag.h"
 #include "engine/sheetcover.h"
+#include "id3/id3tag.h"
 #include "id3/tagname.h"
 #include "id3/tagsettings.h"
 #include "macros/quoting.h"
@@ -43,8 +43,9 @@ QStringList ID3TagDateKeptLines(const TID3Tag &tag) {
 
 QString ID3TagFrameLogLine(const TID3TagInfo &frame) {
   if (frame.Type == ftPicture) {
-    return str::Format(str::_log_css_TagInfo,
-                       {QChar(u' '), frame.ID, PictureFrameLogText(frame.MimeType, frame.Picture.size())});
+    return str::Format(
+        str::_log_css_TagInfo,
+        {QChar(u' '), frame.ID, PictureFrameLogText(frame.MimeType, frame.Picture.size())});
   }
   QString name = frame.ID;
   if (!frame.Description.isEmpty()) {

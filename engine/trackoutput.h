@@ -20,8 +20,7 @@ struct TRunSettings;
 // character map; numbered when AddSuffixOnExistFile is set and taken says the name is in use.
 // shortened (may be null) tells whether the name was cut to fit the file system's limit.
 QString TrackMP3Path(const TRunSettings &settings, const TCueSheet &sheet, const TCueTrack &track,
-                     const QString &targetDir, const TPathTaken &taken,
-                     bool *shortened = nullptr);
+                     const QString &targetDir, const TPathTaken &taken, bool *shortened = nullptr);
 
 // The ID3 tag of track, shaped by the Tag settings and filled from the batch's global
 // definitions (globalList, may be null) and the cue sheet's own.

@@ -51,7 +51,7 @@ private:
   TRipLogTracks log_;
   int crcMode_ = 0;
   std::vector<TTrackChecksumSpan> spans_;
-  std::vector<int> trackNos_;  // the numbers the sheet and the log give the tracks
+  std::vector<int> trackNos_;               // the numbers the sheet and the log give the tracks
   std::vector<std::unique_ptr<TTee>> tees_; // made when a track's frames are first read
   std::atomic<bool> anyMismatch_{false};
 };

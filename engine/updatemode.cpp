@@ -27,9 +27,10 @@ TUpdateExtras SheetUpdateExtras(const TRunSettings &settings, const TCoverChoice
   }
   extras.AddFrames = [&cover](TID3Tag &tag) { AddCoverFrame(tag, cover); };
   if (settings.ReplayGain != TReplayGainMode::Off) {
-    extras.Settings = QStringLiteral(" replaygain=%1%2")
-                          .arg(static_cast<int>(settings.ReplayGain))
-                          .arg(settings.ReplayGainTruePeak ? QStringLiteral(" truepeak") : QString());
+    extras.Settings =
+        QStringLiteral(" replaygain=%1%2")
+            .arg(static_cast<int>(settings.ReplayGain))
+            .arg(settings.ReplayGainTruePeak ? QStringLiteral(" truepeak") : QString());
   }
   extras.AudioMayDecide = settings.ReplayGain != TReplayGainMode::Album;
   return extras;
@@ -89,9 +90,8 @@ TUpdatePlan TSheetUpdate::Plan(int index, const QString &mp3Path, const QString 
   return plan;
 }
 
-TUpdatePlan TSheetUpdate::PlanTrack(const TRunSettings &settings, int index,
-                                    const QString &mp3Path, const TACCList *accList,
-                                    const TSimpleID3TagList *id3TagList,
+TUpdatePlan TSheetUpdate::PlanTrack(const TRunSettings &settings, int index, const QString &mp3Path,
+                                    const TACCList *accList, const TSimpleID3TagList *id3TagList,
                                     const TUpdateExtras &extras) const {
   const TCueTrack &track = sheet_.Items(index);
   const QString options =

@@ -74,12 +74,11 @@ void TWaveStreamWriteThread::run() {
     TWaveStreamWriteThread &Thread;
   } output(*this);
   try {
-    const TFeedResult fed =
-        FeedWaveStream(Pieces, Crc, {}, output, [this](int frames) {
-          if (OnProgress) {
-            OnProgress(*this, frames);
-          }
-        });
+    const TFeedResult fed = FeedWaveStream(Pieces, Crc, {}, output, [this](int frames) {
+      if (OnProgress) {
+        OnProgress(*this, frames);
+      }
+    });
     audioEnded_ = fed == TFeedResult::AudioEnded;
     result_ = fed == TFeedResult::Complete || fed == TFeedResult::BeyondStream ? 0 : -1;
   } catch (...) {

@@ -87,7 +87,6 @@ protected:
   void run() override;
 
 private:
-
   int WriteHandle;
   std::vector<TFeedPiece> Pieces;
   TCrc32Base *Crc;

@@ -77,8 +77,7 @@ TRunTotals RunTotals(const QList<TCueSummary> &cues) {
     totals.FailedCues += !cue.Succeeded() && !cue.BrokenOff() ? 1 : 0;
     totals.MismatchCues += (cue.Outcome & SheetOutcomeCrcMismatch) != 0 ? 1 : 0;
     totals.BrokenCues += (cue.Outcome & SheetOutcomeBroken) != 0 ? 1 : 0;
-    totals.NotConvertedCues +=
-        cue.State == FileStateError || cue.State == FileStateMissing ? 1 : 0;
+    totals.NotConvertedCues += cue.State == FileStateError || cue.State == FileStateMissing ? 1 : 0;
     totals.Made += cue.Made.size();
     totals.Failed += cue.Failed.size();
     totals.Broken += cue.Broken.size();

@@ -2,12 +2,12 @@
 // encoder (characters it lacks become character references) and written atomically.
 #include "log/logfile.h"
 
+#include "id3/outputfile.h"
 #include "log/shiftjis.h"
 #include "macros/quoting.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
-#include "id3/outputfile.h"
 #include "platform/regularfile.h"
 
 #include <QDir>
@@ -192,10 +192,9 @@ QString SaveLog(const TLogTree &tree, const QString &logDirName) {
   const QString stem = name.left(name.lastIndexOf(u'.'));
   const QString suffix = name.mid(stem.size());
   for (int number = 0; number < kMaxLogNumber; ++number) {
-    const QString path = QDir(logDirName)
-                             .filePath(number == 0 ? name
-                                                   : stem + u'(' + QString::number(number) + u')' +
-                                                         suffix);
+    const QString path =
+        QDir(logDirName)
+            .filePath(number == 0 ? name : stem + u'(' + QString::number(number) + u')' + suffix);
     QByteArray existing;
     if (ReadRegularFile(path, bytes.size(), existing) == TRegularFileError::None &&
         existing == bytes)

@@ -66,14 +66,13 @@ void TLoudnessMeter::Begin(const WaveStreamFormat &format, std::uint64_t frameCo
   format_ = format;
   expected_ = frameCount;
   const int bytes = format.bitsPerSample / 8;
-  if (format.channels == 0 || format.samplesPerSec == 0 || !(IsInteger(format) || IsFloat(format)) ||
-      format.blockAlign != format.channels * bytes) {
-    failure_ = str::Format(str::_txt_s_GainFormat,
-                           {QStringLiteral("%1 ch, %2 Hz, %3 bit, tag %4")
-                                .arg(format.channels)
-                                .arg(format.samplesPerSec)
-                                .arg(format.bitsPerSample)
-                                .arg(format.formatTag)});
+  if (format.channels == 0 || format.samplesPerSec == 0 ||
+      !(IsInteger(format) || IsFloat(format)) || format.blockAlign != format.channels * bytes) {
+    failure_ = str::Format(str::_txt_s_GainFormat, {QStringLiteral("%1 ch, %2 Hz, %3 bit, tag %4")
+                                                        .arg(format.channels)
+                                                        .arg(format.samplesPerSec)
+                                                        .arg(format.bitsPerSample)
+                                                        .arg(format.formatTag)});
     return;
   }
   const int mode = EBUR128_MODE_I | (truePeak_ ? EBUR128_MODE_TRUE_PEAK : EBUR128_MODE_SAMPLE_PEAK);
@@ -127,8 +126,8 @@ void TLoudnessMeter::End() {
   double peak = 0.0;
   for (unsigned c = 0; c < format_.channels; ++c) {
     double v = 0.0;
-    const int rc = truePeak_ ? ebur128_true_peak(St(state_), c, &v)
-                           : ebur128_sample_peak(St(state_), c, &v);
+    const int rc =
+        truePeak_ ? ebur128_true_peak(St(state_), c, &v) : ebur128_sample_peak(St(state_), c, &v);
     if (rc != EBUR128_SUCCESS) {
       failure_ = str::_txt_GainMeterError;
       return;

@@ -17,7 +17,8 @@ std::optional<TReplayGainValues> TrackReplayGain(const TLoudnessMeter &meter) {
   return TReplayGainValues{ReplayGainReference - loudness, meter.Peak()};
 }
 
-std::optional<TReplayGainValues> AlbumReplayGain(const std::vector<const TLoudnessMeter *> &meters) {
+std::optional<TReplayGainValues>
+AlbumReplayGain(const std::vector<const TLoudnessMeter *> &meters) {
   if (meters.empty())
     return std::nullopt;
   std::vector<ebur128_state *> states;

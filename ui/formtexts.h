@@ -24,7 +24,8 @@ inline const QString MenuEdit = QStringLiteral("編集(&E)");
 inline const QString MenuLog = QStringLiteral("ログ(&L)");
 // What --help prints.
 inline const QString Usage = QStringLiteral(
-    "使い方: quarrow [/D:ディレクトリ | /F:ファイル] [/A] [/PC | /PU | /PR] [--ini FILE] [パス...]\n"
+    "使い方: quarrow [/D:ディレクトリ | /F:ファイル] [/A] [/PC | /PU | /PR] [--ini FILE] "
+    "[パス...]\n"
     "  /D:DIR        DIR 配下のcueファイルを一覧に入れる\n"
     "  /F:FILE       cueファイル FILE を一覧に入れる (拡張子は .cue)\n"
     "  /A            一覧に入れたcueファイルの変換をすぐに開始する\n"
@@ -55,8 +56,9 @@ inline const TActionText LogClear{"actLogClear", QStringLiteral("ログクリア
                                   QStringLiteral("ログ情報のみをクリアする")};
 inline const TActionText LogSave{"actLogSave", QStringLiteral("ログを保存(&S)"),
                                  QStringLiteral("ログをファイルに保存する")};
-inline const QString LogSaveNoDirHint = QStringLiteral(
-    "ログの保存先ディレクトリが設定されていないか存在しないので保存できない (環境設定の「ログ」で指定する)");
+inline const QString LogSaveNoDirHint =
+    QStringLiteral("ログの保存先ディレクトリが設定されていないか存在しないので保存できない "
+                   "(環境設定の「ログ」で指定する)");
 inline const TActionText Config{"actConfig", QStringLiteral("環境設定(&O)"),
                                 QStringLiteral("環境設定ダイアログを開く")};
 inline const TActionText Plugin{"actPlugin", QStringLiteral("プラグイン(&P)"),

@@ -5,8 +5,8 @@
 #include "platform/process.h"
 #include "ui/formmain.h"
 #include "ui/formtexts.h"
-#include "ui/quitsignals.h"
 #include "ui/qttranslation.h"
+#include "ui/quitsignals.h"
 #include "ui/systemactions.h"
 
 #include <QApplication>

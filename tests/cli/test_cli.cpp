@@ -8,12 +8,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,8 +22,8 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,8 +76,8 @@ protected:
   // writes its go file into hold (fakelame's --hold), jobs tracks at a time.
   QStringList HeldRun(const QString &hold, int jobs = 1) {
     QDir().mkpath(hold);
-    testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--hold=" +
-                                          hold.toUtf8() + " --copy\n");
+    testsupport::WriteFileBytes(
+        ini_, "[Lame]\nCompressType=3\nCustomOptions=--hold=" + hold.toUtf8() + " --copy\n");
     QStringList args = Common() << "--jobs" << QString::number(jobs);
     args[args.indexOf("--lame") + 1] = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
     return args;
@@ -88,7 +86,8 @@ protected:
   // Waits up to a minute until every one of paths exists.
   static bool WaitForFiles(const QStringList &paths) {
     const auto all = [&] {
-      return std::all_of(paths.begin(), paths.end(), [](const QString &p) { return QFile::exists(p); });
+      return std::all_of(paths.begin(), paths.end(),
+                         [](const QString &p) { return QFile::exists(p); });
     };
     for (int waited = 0; waited < 6000 && !all(); ++waited) {
       QThread::msleep(10);
@@ -131,11 +130,20 @@ TEST_F(CliTest, Mp3CueSheetOnlyWhenEveryTrackIsMade) {
   MakeAlbum(3);
   QString out;
   // The dry run says where it would go and writes nothing.
-  ASSERT_EQ(Run(Common() << "--mp3-cue" << "on" << "--dry-run", &out), 0) << out.toStdString();
+  ASSERT_EQ(Run(Common() << "--mp3-cue"
+                         << "on"
+                         << "--dry-run",
+                &out),
+            0)
+      << out.toStdString();
   EXPECT_TRUE(out.contains(str::Format(str::_log_s_Mp3CueWritten, {out_ + "/album/a.cue"})))
       << out.toStdString();
   EXPECT_FALSE(QFileInfo::exists(out_ + "/album"));
-  ASSERT_EQ(Run(Common() << "--mp3-cue" << "on", &out), 0) << out.toStdString();
+  ASSERT_EQ(Run(Common() << "--mp3-cue"
+                         << "on",
+                &out),
+            0)
+      << out.toStdString();
   EXPECT_EQ(Outputs(), (QStringList{"01 一.mp3", "02 二.mp3", "a.cue"}));
   QFile sheet(out_ + "/album/a.cue");
   ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
@@ -148,7 +156,8 @@ TEST_F(CliTest, Mp3CueSheetOnlyWhenEveryTrackIsMade) {
   QDir(out_).removeRecursively();
   QDir().mkpath(out_);
   testsupport::WriteFileBytes(ini_, "[Lame]\nCompressType=3\nCustomOptions=--no-output\n");
-  QStringList failing = Common() << "--mp3-cue" << "on";
+  QStringList failing = Common() << "--mp3-cue"
+                                 << "on";
   failing[failing.indexOf("--lame") + 1] = QStringLiteral(QUARROW_BIN_DIR "/../tests/fakelame");
   EXPECT_EQ(Run(failing, &out), 1);
   EXPECT_TRUE(out.contains(str::_log_Mp3CueNotAllMade)) << out.toStdString();
@@ -496,8 +505,8 @@ TEST_F(CliTest, TerminatingSignalsEndTheRunAndLeaveNothing) {
     EXPECT_EQ(job.Finish(), 1);
     EXPECT_TRUE(job.Out().contains(str::_log_Breaked)) << job.Out().toStdString();
     // One end signal is said as what it is, not as a second break request.
-    EXPECT_TRUE(job.Out().contains(
-        str::Format(str::_msg_s_CliEnding, {QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(sig))})))
+    EXPECT_TRUE(job.Out().contains(str::Format(
+        str::_msg_s_CliEnding, {QStringLiteral("SIG") + QString::fromLatin1(sigabbrev_np(sig))})))
         << job.Out().toStdString();
     EXPECT_FALSE(job.Out().contains(str::_msg_CliAborting));
     EXPECT_FALSE(job.Out().contains(str::_msg_CliBreaking));
@@ -559,8 +568,9 @@ TEST_F(CliTest, TwoRunsAtOnceNeverReplaceEachOthersFiles) {
       QDir(out_).removeRecursively();
       QDir().mkpath(out_);
       const auto args = [&](const QString &album) {
-        return QStringList{"--ini", ini_,           "--output-home", out_,
-                           "--dir", in_ + u'/' + album, "--lame",    "/usr/bin/lame"};
+        return QStringList{"--ini",  ini_,           "--output-home",
+                           out_,     "--dir",        in_ + u'/' + album,
+                           "--lame", "/usr/bin/lame"};
       };
       TCliJob first(args("a"));
       TCliJob second(args("b"));
@@ -578,7 +588,10 @@ TEST_F(CliTest, TwoRunsAtOnceNeverReplaceEachOthersFiles) {
         const QString out = job->Out();
         int named = 0;
         for (const QString &file : c.Files) {
-          named += out.contains(str::Format(str::_log_s_MP3FileName, {QFileInfo(file).fileName()}) + u'\n') ? 1 : 0;
+          named += out.contains(str::Format(str::_log_s_MP3FileName, {QFileInfo(file).fileName()}) +
+                                u'\n')
+                       ? 1
+                       : 0;
         }
         EXPECT_GE(named, 2) << out.toStdString();
       }

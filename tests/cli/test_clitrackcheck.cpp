@@ -91,16 +91,18 @@ int Exit(const QString &program, const QStringList &arguments, QString *output) 
 
 // EAC 1.x track rip, laid out as the English logs of the test data.
 QByteArray EacLog(const std::vector<TLogged> &tracks) {
-  QString text = QStringLiteral("Exact Audio Copy V1.0 beta 3 from 29. August 2011\r\n\r\n"
-                                "EAC extraction logfile from 1. June 2014, 12:04\r\n\r\n"
-                                "Check / Disc\r\n\r\n"
-                                "Used drive  : PLEXTOR BD-R  PX-B950SA   Adapter: 6  ID: 0\r\n\r\n"
-                                "Null samples used in CRC calculations       : Yes\r\n\r\n"
-                                "TOC of the extracted CD\r\n\r\n"
-                                "     Track |   Start  |  Length  | Start sector | End sector \r\n"
-                                "    ---------------------------------------------------------\r\n");
+  QString text =
+      QStringLiteral("Exact Audio Copy V1.0 beta 3 from 29. August 2011\r\n\r\n"
+                     "EAC extraction logfile from 1. June 2014, 12:04\r\n\r\n"
+                     "Check / Disc\r\n\r\n"
+                     "Used drive  : PLEXTOR BD-R  PX-B950SA   Adapter: 6  ID: 0\r\n\r\n"
+                     "Null samples used in CRC calculations       : Yes\r\n\r\n"
+                     "TOC of the extracted CD\r\n\r\n"
+                     "     Track |   Start  |  Length  | Start sector | End sector \r\n"
+                     "    ---------------------------------------------------------\r\n");
   for (int k = 0; k < kTracks; ++k)
-    text += QStringLiteral("        %1  |  0:00.00 |  0:01.00 |         0    |    0   \r\n").arg(k + 1);
+    text +=
+        QStringLiteral("        %1  |  0:00.00 |  0:01.00 |         0    |    0   \r\n").arg(k + 1);
   text += QStringLiteral("\r\n");
   for (int k = 0; k < kTracks; ++k) {
     const TLogged &t = tracks[static_cast<std::size_t>(k)];
@@ -132,7 +134,8 @@ QByteArray XldLog(const std::vector<TLogged> &tracks) {
                                 "Check / Disc\n\n"
                                 "AccurateRip Summary (DiscID: 001fcbda-01800a88-e40d7a10)\n");
   for (int k = 0; k < kTracks; ++k)
-    text += QStringLiteral("    Track %1 : OK (v1+v2, confidence 29/50)\n").arg(k + 1, 2, 10, QLatin1Char('0'));
+    text += QStringLiteral("    Track %1 : OK (v1+v2, confidence 29/50)\n")
+                .arg(k + 1, 2, 10, QLatin1Char('0'));
   text += QStringLiteral("        ->All tracks accurately ripped.\n\n");
   for (int k = 0; k < kTracks; ++k) {
     const TLogged &t = tracks[static_cast<std::size_t>(k)];
@@ -229,8 +232,9 @@ TEST_F(TrackCheck, EveryTrackAgreesAndAChangedSampleShowsInItsTrackAlone) {
   // One sample of track 3, in the middle of the track, one step louder.
   QByteArray damaged = disc_;
   const qsizetype at = (static_cast<qsizetype>(kIndex01[2] + kIndex01[3]) / 2) * kCdFrame * 4 + 2;
-  qToLittleEndian(static_cast<std::int16_t>(qFromLittleEndian<std::int16_t>(damaged.constData() + at) + 1),
-                  damaged.data() + at);
+  qToLittleEndian(
+      static_cast<std::int16_t>(qFromLittleEndian<std::int16_t>(damaged.constData() + at) + 1),
+      damaged.data() + at);
   const std::vector<TLogged> changed = Oracle(damaged);
   ASSERT_NE(changed[2].V2, honest[2].V2);
 
@@ -253,7 +257,8 @@ TEST_F(TrackCheck, EveryTrackAgreesAndAChangedSampleShowsInItsTrackAlone) {
     for (int k = 0; k < kTracks; ++k) {
       const TLogged &t = honest[static_cast<std::size_t>(k)];
       EXPECT_TRUE(output.contains(ArOk(layout.version, t.V2, layout.confidence)))
-          << "track " << k + 1 << "\n" << output.toStdString();
+          << "track " << k + 1 << "\n"
+          << output.toStdString();
       EXPECT_TRUE(output.contains(str::Format(str::_log_d_TrackCopyCrcOK, {t.CopyCrc})))
           << "track " << k + 1;
     }
@@ -264,8 +269,7 @@ TEST_F(TrackCheck, EveryTrackAgreesAndAChangedSampleShowsInItsTrackAlone) {
     for (int k = 0; k < kTracks; ++k) {
       const TLogged &t = honest[static_cast<std::size_t>(k)];
       if (k == 2) {
-        EXPECT_TRUE(output.contains(
-            str::Format(str::_log_dd_TrackArNG, {changed[2].V2, t.V2})))
+        EXPECT_TRUE(output.contains(str::Format(str::_log_dd_TrackArNG, {changed[2].V2, t.V2})))
             << output.toStdString();
         EXPECT_TRUE(output.contains(
             str::Format(str::_log_dd_TrackCopyCrcNG, {changed[2].CopyCrc, t.CopyCrc})));
@@ -289,8 +293,8 @@ TEST_F(TrackCheck, DryRunNamesTheLogAndTheValuesAndTheSettingTurnsItOff) {
   ASSERT_TRUE(testsupport::WriteFileBytes(In(QStringLiteral("disc.log")), XldLog(honest)));
 
   const QString plan = Convert({QStringLiteral("--dry-run")});
-  EXPECT_TRUE(plan.contains(
-      str::Format(str::_log_ss_TrackCheckLog, {In(QStringLiteral("disc.log")), QStringLiteral("XLD")})))
+  EXPECT_TRUE(plan.contains(str::Format(str::_log_ss_TrackCheckLog,
+                                        {In(QStringLiteral("disc.log")), QStringLiteral("XLD")})))
       << plan.toStdString();
   for (int k = 0; k < kTracks; ++k) {
     const TLogged &t = honest[static_cast<std::size_t>(k)];
@@ -303,9 +307,9 @@ TEST_F(TrackCheck, DryRunNamesTheLogAndTheValuesAndTheSettingTurnsItOff) {
   const QString off = Convert({QStringLiteral("--track-check"), QStringLiteral("off")});
   EXPECT_FALSE(off.contains(QStringLiteral("AccurateRip :"))) << off.toStdString();
   EXPECT_FALSE(off.contains(QStringLiteral("Copy CRC :")));
-  EXPECT_FALSE(Convert({QStringLiteral("--dry-run"), QStringLiteral("--track-check"),
-                        QStringLiteral("off")})
-                   .contains(str::_log_s_TrackCheckPlan.left(5)));
+  EXPECT_FALSE(
+      Convert({QStringLiteral("--dry-run"), QStringLiteral("--track-check"), QStringLiteral("off")})
+          .contains(str::_log_s_TrackCheckPlan.left(5)));
 
   // No log: the dry run says so, the run writes no track line.
   ASSERT_TRUE(QFile::remove(In(QStringLiteral("disc.log"))));

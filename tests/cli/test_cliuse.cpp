@@ -454,24 +454,25 @@ TEST_F(CliUseTest, DryRunShowsTheCoverAndReplayGain) {
   QFile picture(dir + "/Scans/Front.png");
   ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
   const QByteArray bytes = picture.readAll();
-  const QStringList options{"--replaygain", "album", "--copy-cover", "on", "--dir", in_,
-                            "--output-home", out_};
+  const QStringList options{"--replaygain", "album", "--copy-cover",  "on",
+                            "--dir",        in_,     "--output-home", out_};
 
   const QMap<QString, QString> before = Snapshot(out_);
   const TResult dry = Run(QStringList{"--dry-run"} + options);
   EXPECT_EQ(dry.Code, 0) << dry.Out << dry.Err;
   EXPECT_EQ(Snapshot(out_), before);
-  EXPECT_TRUE(dry.Out.contains(str::Format(str::_log_sddd_CoverChosen,
-                                           {"Scans/Front.png", 160, 120, bytes.size()})))
-      << dry.Out;
-  const QString copy = str::Format(str::_log_s_CoverCopied, {out_ + u'/' + kExample + "/cover.png"});
-  EXPECT_TRUE(dry.Out.contains(copy)) << dry.Out;
   EXPECT_TRUE(dry.Out.contains(
-      str::Format(str::_log_s_ReplayGainPlanned, {str::_txt_ReplayGainAlbum})));
-  EXPECT_EQ(CountOf(dry.Out, str::Format(str::_log_css_TagInfo,
-                                         {QChar(u' '), "APIC",
-                                          str::Format(str::_fmt_sd_PictureFrame,
-                                                      {"image/png", bytes.size()})})),
+      str::Format(str::_log_sddd_CoverChosen, {"Scans/Front.png", 160, 120, bytes.size()})))
+      << dry.Out;
+  const QString copy =
+      str::Format(str::_log_s_CoverCopied, {out_ + u'/' + kExample + "/cover.png"});
+  EXPECT_TRUE(dry.Out.contains(copy)) << dry.Out;
+  EXPECT_TRUE(
+      dry.Out.contains(str::Format(str::_log_s_ReplayGainPlanned, {str::_txt_ReplayGainAlbum})));
+  EXPECT_EQ(CountOf(dry.Out,
+                    str::Format(str::_log_css_TagInfo, {QChar(u' '), "APIC",
+                                                        str::Format(str::_fmt_sd_PictureFrame,
+                                                                    {"image/png", bytes.size()})})),
             CountOf(dry.Out, str::Format(str::_log_s_CliCommandLine, {QString()})));
 
   // With --cover off: the reason instead.
@@ -488,10 +489,10 @@ TEST_F(CliUseTest, DryRunShowsTheCoverAndReplayGain) {
   QFile copied(out_ + u'/' + kExample + "/cover.png");
   ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
   EXPECT_EQ(copied.readAll(), bytes);
-  EXPECT_EQ(CountOf(run.Out, str::Format(str::_log_css_TagInfo,
-                                         {QChar(u' '), "APIC",
-                                          str::Format(str::_fmt_sd_PictureFrame,
-                                                      {"image/png", bytes.size()})})),
+  EXPECT_EQ(CountOf(run.Out,
+                    str::Format(str::_log_css_TagInfo, {QChar(u' '), "APIC",
+                                                        str::Format(str::_fmt_sd_PictureFrame,
+                                                                    {"image/png", bytes.size()})})),
             CountOf(dry.Out, str::Format(str::_log_s_CliCommandLine, {QString()})))
       << run.Out;
   EXPECT_TRUE(run.Out.contains(str::_log_ss_AlbumGain.left(str::_log_ss_AlbumGain.indexOf(u'%'))))

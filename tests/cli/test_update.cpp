@@ -169,8 +169,8 @@ TEST_F(UpdateTest, OnlyTheTrackWhoseAudioChangedIsMadeAgain) {
   ASSERT_TRUE(f.seek(44 + 44100 * 4 + 1000 * 4));
   f.write(QByteArray(400, '\x11'));
   ASSERT_TRUE(f.flush());
-  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5),
-                            QFileDevice::FileModificationTime));
+  ASSERT_TRUE(
+      f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
   f.close();
   ResetCalls();
   QString out;
@@ -315,8 +315,8 @@ QString AlbumGainAndPicture(const QString &path) {
 
 void WritePicture(const QString &path, const QString &source) {
   QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v", "1",
-                          "-f", "image2", "-c:v", "png", path});
+  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-frames:v", "1", "-f",
+                          "image2", "-c:v", "png", path});
   ASSERT_TRUE(ffmpeg.waitForFinished(30000));
   ASSERT_EQ(ffmpeg.exitCode(), 0);
 }
@@ -343,7 +343,7 @@ TEST_F(UpdateTest, AlbumGainAndCoverStayTrueAcrossUpdates) {
   };
   const QStringList first = values();
   ASSERT_FALSE(first[0].startsWith(u'|')) << first[0].toStdString(); // an album gain
-  ASSERT_FALSE(first[0].endsWith(u'|')) << first[0].toStdString();  // a picture
+  ASSERT_FALSE(first[0].endsWith(u'|')) << first[0].toStdString();   // a picture
   EXPECT_EQ(first, QStringList(names.size(), first[0]));
 
   // Up to date: nothing is made, nothing changes.
@@ -366,14 +366,13 @@ TEST_F(UpdateTest, AlbumGainAndCoverStayTrueAcrossUpdates) {
   ASSERT_TRUE(wav.open(QIODevice::ReadWrite));
   ASSERT_TRUE(wav.seek(44 + 44100 * 4 + 1000 * 4));
   wav.write(QByteArray(40000, '\x7f'));
-  ASSERT_TRUE(wav.setFileTime(QDateTime::currentDateTime().addSecs(5),
-                              QFileDevice::FileModificationTime));
+  ASSERT_TRUE(
+      wav.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
   wav.close();
   ResetCalls();
   ASSERT_EQ(Run(options, &out), 0) << out.toStdString();
   EXPECT_EQ(Calls(), 3);
-  EXPECT_EQ(Count(out, str::Format(str::_log_s_UpdateReplace, {str::_txt_UpdateMakeAlbumAudio})),
-            3)
+  EXPECT_EQ(Count(out, str::Format(str::_log_s_UpdateReplace, {str::_txt_UpdateMakeAlbumAudio})), 3)
       << out.toStdString();
   const QStringList changed = values();
   EXPECT_EQ(changed, QStringList(names.size(), changed[0]));

@@ -8,8 +8,8 @@
 #include "id3/mp3file.h"
 #include "messages/format.h"
 #include "plugin-wav/wavbuilder.h"
-#include "support/mutagen.h"
 #include "support/encodedaudio.h"
+#include "support/mutagen.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -216,7 +216,8 @@ TEST(CoverPicture, WhatIsNoReadablePictureIsRefused) {
   } cases[] = {
       {"text", QByteArray("not a picture at all")},
       {"gif", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14)},
-      {"jpeg signature, garbage after it", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(500, 'x')},
+      {"jpeg signature, garbage after it",
+       QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(500, 'x')},
       {"png cut short", png.left(png.size() / 3)},
       {"jpeg cut to its header", jpeg.left(200)},
       {"jpeg cut in its picture data", jpeg.left(jpeg.size() * 3 / 4)},
@@ -607,8 +608,8 @@ QByteArray ApeTag(const QByteArray &picture, bool withCover = true) {
   if (withCover)
     item("COVER ART (FRONT)", QByteArray("front.jpg\0", 10) + picture, 2);
   item("Year", "2001", 0);
-  QByteArray footer = "APETAGEX" + u32(2000) + u32(items.size() + 32) + u32(count) + u32(0) +
-                      QByteArray(8, '\0');
+  QByteArray footer =
+      "APETAGEX" + u32(2000) + u32(items.size() + 32) + u32(count) + u32(0) + QByteArray(8, '\0');
   return items + footer;
 }
 
@@ -666,9 +667,10 @@ TEST_F(EmbeddedCover, FlacPictureBlock) {
   // A back cover first, then the front cover: the front one is taken.
   const QByteArray back = Picture(50, 50, "png");
   ASSERT_TRUE(WriteBytes(dir_.filePath(u"back.png"_qs), back));
-  Encode(u"flac"_qs, {u"-s"_qs, u"-f"_qs, u"--picture=4|image/png|||"_qs + dir_.filePath(u"back.png"_qs),
-                       u"--picture=3|image/jpeg|||"_qs + dir_.filePath(u"pic.jpg"_qs), u"-o"_qs,
-                       flac, dir_.filePath(u"in.wav"_qs)});
+  Encode(u"flac"_qs,
+         {u"-s"_qs, u"-f"_qs, u"--picture=4|image/png|||"_qs + dir_.filePath(u"back.png"_qs),
+          u"--picture=3|image/jpeg|||"_qs + dir_.filePath(u"pic.jpg"_qs), u"-o"_qs, flac,
+          dir_.filePath(u"in.wav"_qs)});
   EXPECT_EQ(ReadFlacFrontCover(flac), picture_);
   QFile::remove(dir_.filePath(u"pic.jpg"_qs));
   // Found by the search (no file beside it), scaled to the limit.
@@ -686,7 +688,7 @@ TEST_F(EmbeddedCover, FlacPictureBlock) {
   EXPECT_EQ(FindCoverPicture({cue, {flac}, {}}, settings).Picture.Bytes, picture_);
   // A FLAC file without a picture, and a file that is no FLAC file.
   Encode(u"flac"_qs, {u"-s"_qs, u"-f"_qs, u"-o"_qs, dir_.filePath(u"plain.flac"_qs),
-                       dir_.filePath(u"in.wav"_qs)});
+                      dir_.filePath(u"in.wav"_qs)});
   EXPECT_TRUE(ReadFlacFrontCover(dir_.filePath(u"plain.flac"_qs)).isEmpty());
   EXPECT_TRUE(ReadFlacFrontCover(dir_.filePath(u"in.wav"_qs)).isEmpty());
 }
@@ -694,8 +696,8 @@ TEST_F(EmbeddedCover, FlacPictureBlock) {
 TEST_F(EmbeddedCover, WavPackApeTag) {
   const QString wv = dir_.filePath(u"Image.wv"_qs);
   Encode(u"wavpack"_qs, {u"-q"_qs, u"-y"_qs, u"--write-binary-tag"_qs,
-                          u"Cover Art (Front)=@"_qs + dir_.filePath(u"pic.jpg"_qs),
-                          dir_.filePath(u"in.wav"_qs), u"-o"_qs, wv});
+                         u"Cover Art (Front)=@"_qs + dir_.filePath(u"pic.jpg"_qs),
+                         dir_.filePath(u"in.wav"_qs), u"-o"_qs, wv});
   EXPECT_EQ(ReadApeFrontCover(wv), picture_);
   TCoverSettings settings;
   settings.CoverMaxSide = 0;
@@ -726,8 +728,9 @@ TEST_F(EmbeddedCover, ApicReadBackByMutagen) {
   // A FLAC image's picture (scaled) and files found by each kind of rule (kept).
   const QString flac = dir_.filePath(u"album/Image.flac"_qs);
   QDir().mkpath(dir_.filePath(u"album"_qs));
-  Encode(u"flac"_qs, {u"-s"_qs, u"-f"_qs, u"--picture=3|image/jpeg|||"_qs + dir_.filePath(u"pic.jpg"_qs),
-                       u"-o"_qs, flac, dir_.filePath(u"in.wav"_qs)});
+  Encode(u"flac"_qs,
+         {u"-s"_qs, u"-f"_qs, u"--picture=3|image/jpeg|||"_qs + dir_.filePath(u"pic.jpg"_qs),
+          u"-o"_qs, flac, dir_.filePath(u"in.wav"_qs)});
   const QString cue = dir_.filePath(u"album/Image.cue"_qs);
   ASSERT_TRUE(WriteBytes(cue, "FILE \"Image.flac\" WAVE\n"));
   const struct {
@@ -750,9 +753,11 @@ TEST_F(EmbeddedCover, ApicReadBackByMutagen) {
       }
       TCoverSettings settings;
       settings.CoverFileNames = SplitCoverFileNames(str::_env_default_CoverFileNames);
-      const TCoverChoice choice = FindCoverPicture({cue, {flac}, QString::fromUtf16(s.rem)}, settings);
+      const TCoverChoice choice =
+          FindCoverPicture({cue, {flac}, QString::fromUtf16(s.rem)}, settings);
       ASSERT_FALSE(choice.Picture.IsNull());
-      TID3Tag tag(static_cast<std::uint16_t>(major << 8), 256, false, major == 4, major == 4 ? 3 : 1);
+      TID3Tag tag(static_cast<std::uint16_t>(major << 8), 256, false, major == 4,
+                  major == 4 ? 3 : 1);
       tag.AddFrame(u"TIT2"_qs, u"title"_qs);
       tag.AddPicture(choice.Picture.MimeType, 3, QString(), choice.Picture.Bytes);
       const QString mp3 = dir_.filePath(u"out.mp3"_qs);

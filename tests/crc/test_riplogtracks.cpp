@@ -213,7 +213,8 @@ TEST(RipLogTracks, EacLayoutsInOtherLanguagesAndVersions) {
        "     正確にリッピングされました (信頼度 7)  [CAFEBABE]  (AR v2)\n"
        "トラック 12\n"
        "     コピーCRC 00000001\n",
-       {{1, 0x0A0B0C0D, kNone, kNone, 0xCAFEBABE, 7}, {12, 0x00000001, kNone, kNone, kNone, kNone}}},
+       {{1, 0x0A0B0C0D, kNone, kNone, 0xCAFEBABE, 7},
+        {12, 0x00000001, kNone, kNone, kNone, kNone}}},
       {"a language of no known caption: the copy's CRC comes after the test's",
        "Exact Audio Copy V0.99 prebeta 4 from 23. January 2008\n"
        "Titel  4\n"
@@ -231,22 +232,23 @@ TEST(RipLogTracks, EacLayoutsInOtherLanguagesAndVersions) {
 
 TEST(RipLogTracks, XldAndWhipperVersionsAndMismatches) {
   // XLD with only v2 confirmed, and a track that may not be accurate.
-  const TRipLogTracks xld = ReadRipLogTracks(Lines("X Lossless Decoder version 20191004 (152.2)\n"
-                                                   "Track 01\n"
-                                                   "    CRC32 hash (test run)    : 11111111\n"
-                                                   "    CRC32 hash               : 22222222\n"
-                                                   "    CRC32 hash (skip zero)   : 33333333\n"
-                                                   "    AccurateRip v1 signature : 44444444\n"
-                                                   "    AccurateRip v2 signature : 55555555\n"
-                                                   "        ->Accurately ripped (v2, confidence 4/9)\n"
-                                                   "Track 02\n"
-                                                   "    CRC32 hash               : 66666666\n"
-                                                   "    AccurateRip v1 signature : 77777777\n"
-                                                   "    AccurateRip v2 signature : 88888888\n"
-                                                   "        ->Rip may not be accurate.\n"
-                                                   "\n"
-                                                   "No errors occurred\n"),
-                                             {});
+  const TRipLogTracks xld =
+      ReadRipLogTracks(Lines("X Lossless Decoder version 20191004 (152.2)\n"
+                             "Track 01\n"
+                             "    CRC32 hash (test run)    : 11111111\n"
+                             "    CRC32 hash               : 22222222\n"
+                             "    CRC32 hash (skip zero)   : 33333333\n"
+                             "    AccurateRip v1 signature : 44444444\n"
+                             "    AccurateRip v2 signature : 55555555\n"
+                             "        ->Accurately ripped (v2, confidence 4/9)\n"
+                             "Track 02\n"
+                             "    CRC32 hash               : 66666666\n"
+                             "    AccurateRip v1 signature : 77777777\n"
+                             "    AccurateRip v2 signature : 88888888\n"
+                             "        ->Rip may not be accurate.\n"
+                             "\n"
+                             "No errors occurred\n"),
+                       {});
   EXPECT_EQ(xld.Kind, TRipLogKind::XLD);
   ExpectTracks(xld,
                {{1, 0x22222222, 0x44444444, kNone, 0x55555555, 4},
@@ -282,9 +284,9 @@ TEST(RipLogTracks, FoundBesideTheCueSheetLikeTheCrcCheckFindsIt) {
   EXPECT_FALSE(FindRipLogTracks(cue, str::_env_default_CRCCaption).has_value());
 
   // One log of another name: that one, in UTF-16 as EAC writes it.
-  QFile::copy(QStringLiteral(QUARROW_TESTDATA_DIR
-                             "/riplog/log-005-eac099-ascii-8-logs-concatenated.log"),
-              dir.filePath(QStringLiteral("rip.log")));
+  QFile::copy(
+      QStringLiteral(QUARROW_TESTDATA_DIR "/riplog/log-005-eac099-ascii-8-logs-concatenated.log"),
+      dir.filePath(QStringLiteral("rip.log")));
   auto found = FindRipLogTracks(cue, str::_env_default_CRCCaption);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->LogPath, dir.filePath(QStringLiteral("rip.log")));
@@ -301,11 +303,12 @@ TEST(RipLogTracks, FoundBesideTheCueSheetLikeTheCrcCheckFindsIt) {
   // A Japanese track rip in UTF-16LE with a byte-order mark, as EAC writes its logs.
   ASSERT_TRUE(testsupport::WriteFileBytes(
       dir.filePath(QStringLiteral("Album.log")),
-      testsupport::EncodeText(QString::fromUtf8("Exact Audio Copy V1.0 beta 3 from 29. August 2011\r\n"
-                                                "トラック  1\r\n"
-                                                "     コピーCRC 89ABCDEF\r\n"
-                                                "     正確にリッピングされました (信頼度 3)  [0000BEEF]  (AR v2)\r\n"),
-                              "UTF-16LE", true)));
+      testsupport::EncodeText(
+          QString::fromUtf8("Exact Audio Copy V1.0 beta 3 from 29. August 2011\r\n"
+                            "トラック  1\r\n"
+                            "     コピーCRC 89ABCDEF\r\n"
+                            "     正確にリッピングされました (信頼度 3)  [0000BEEF]  (AR v2)\r\n"),
+          "UTF-16LE", true)));
   found = FindRipLogTracks(cue, str::_env_default_CRCCaption);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->Kind, TRipLogKind::EAC);

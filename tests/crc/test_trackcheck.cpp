@@ -56,8 +56,9 @@ TEST(TrackCheck, LinesForWhatTheLogLists) {
 
 TEST(TrackCheck, PlanNamesEveryValue) {
   EXPECT_EQ(TrackCheckPlanText({}), QString());
-  EXPECT_EQ(TrackCheckPlanText({0x00C0FFEE, Ar(0xA), Ar(0xB, 2)}),
-            QStringLiteral("Copy CRC [00C0FFEE], AccurateRip v1 [0000000A], AccurateRip v2 [0000000B]"));
+  EXPECT_EQ(
+      TrackCheckPlanText({0x00C0FFEE, Ar(0xA), Ar(0xB, 2)}),
+      QStringLiteral("Copy CRC [00C0FFEE], AccurateRip v1 [0000000A], AccurateRip v2 [0000000B]"));
   EXPECT_EQ(TrackCheckPlanText({std::nullopt, std::nullopt, Ar(0xB, 2)}),
             QStringLiteral("AccurateRip v2 [0000000B]"));
 }

@@ -334,7 +334,7 @@ TEST_F(CueFixture, CoverLine) {
       {"rem cover jacket.png\n", "jacket.png"},
       {"REM COVER \"a.jpg\"\nREM COVER \"b.jpg\"\n", "a.jpg"},
       {"REM COVER a.jpg b.jpg\n", ""}, // not one file name: no cover line
-      {"", ""},                          // a track's line is no album cover
+      {"", ""},                        // a track's line is no album cover
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.album);

@@ -395,8 +395,8 @@ TEST_F(CueWide, TrackNumbersThatSkip) {
                        "INDEX 01 00:10:00\n")
             .arg(QLatin1String(r.third)));
     EXPECT_EQ(Load(bad, 0), str::_err_CueFileInvalidTrackNo) << r.third;
-    EXPECT_EQ(Errors(),
-              QStringList({str::Format(str::_err_ds_TrackNoNotRising, {8, QString::fromLatin1(r.line)})}))
+    EXPECT_EQ(Errors(), QStringList({str::Format(str::_err_ds_TrackNoNotRising,
+                                                 {8, QString::fromLatin1(r.line)})}))
         << r.third;
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().Track, 3) << r.third;

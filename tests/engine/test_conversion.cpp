@@ -21,25 +21,25 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QJsonArray>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
 #include <new>
 #include <stdexcept>
-#include <memory>
 #include <zlib.h>
 
 namespace {
@@ -343,7 +343,7 @@ protected:
   TWaveStreamManager manager_;
   TRecorder recorder_;
   TMakeMP3 *batch_ = nullptr;
-  int peakInWork_ = 0; // the most tracks in work at once in the last batch, over every sheet
+  int peakInWork_ = 0;     // the most tracks in work at once in the last batch, over every sheet
   TTrackJobFaults faults_; // what the next batch's track jobs are made to suffer
 };
 
@@ -416,7 +416,8 @@ TEST_F(ConversionTest, AlbumBecomesTaggedMP3sWithTheRightRangesAndLogOrder) {
       str::Format(str::_log_s_CreateDirectory, {out_ + QStringLiteral("/album")}),
       str::Format(str::_log_s_WaveFileName, {"album.wav"}),
       str::Format(str::_log_s_WaveFormat, {"44100 Hz / 16 bit / 2 ch"}),
-      str::Format(str::_log_s_CoverNone, {str::_txt_CoverNotFound}), crcLine};
+      str::Format(str::_log_s_CoverNone, {str::_txt_CoverNotFound}),
+      crcLine};
   QStringList expected0 = {str::_log_s_Start.left(str::_log_s_Start.indexOf(u'%'))};
   expected0 << head << str::_log_sd_End.left(str::_log_sd_End.indexOf(u'%'));
   EXPECT_EQ(WithoutTimes(recorder_.Lines(f, 0)), expected0);
@@ -504,8 +505,10 @@ TEST_F(ConversionTest, EncoderExitingTwoLeavesNoFile) {
       EXPECT_EQ(recorder_.results[Node(0)].value(n, true), false) << n;
       EXPECT_EQ(recorder_.Lines(Node(0), n).count(str::_err_NoCreateMP3), 1) << n;
       // Why, in the user's terms: the exit status and the encoder's last error line.
-      EXPECT_TRUE(recorder_.Lines(Node(0), n).contains(str::Format(str::_err_d_LameExitStatus, {2})));
-      EXPECT_TRUE(recorder_.Lines(Node(0), n).contains(str::Format(str::_err_s_LameLastError, {"E3"})));
+      EXPECT_TRUE(
+          recorder_.Lines(Node(0), n).contains(str::Format(str::_err_d_LameExitStatus, {2})));
+      EXPECT_TRUE(
+          recorder_.Lines(Node(0), n).contains(str::Format(str::_err_s_LameLastError, {"E3"})));
       const TLine *err = recorder_.Find(Node(0), n, str::_log_Lame_StdErr);
       ASSERT_NE(err, nullptr);
       EXPECT_EQ(err->Details, (QStringList{"E1", "E2", "E3"}));
@@ -823,11 +826,10 @@ TEST_F(ConversionTest, StalledEncoderFailsItsTrackAfterTheStallTime) {
     QDir().mkpath(out_);
     Settings().UseCueOptions = true;
     Settings().LevelTable[1] = TLevelEntry{QStringLiteral("--stall"), 0};
-    const QList<TTrackDef> tracks = {
-        {QStringLiteral("夜明け"), -1, 0},
-        {QStringLiteral("川の流れ"), -1, 95,
-         QStringLiteral("    REM QUARROW:OPTION Compression=CL2\n")},
-        {QStringLiteral("風の歌"), -1, third}};
+    const QList<TTrackDef> tracks = {{QStringLiteral("夜明け"), -1, 0},
+                                     {QStringLiteral("川の流れ"), -1, 95,
+                                      QStringLiteral("    REM QUARROW:OPTION Compression=CL2\n")},
+                                     {QStringLiteral("風の歌"), -1, third}};
     Run({MakeAlbum(QStringLiteral("album"), QStringLiteral("album.wav"), true, tracks,
                    third + 105)});
     const TLogHandle f = Node(0);
@@ -1180,10 +1182,9 @@ TEST_F(ConversionTest, NamesThatExpandAlikeComeOutTheSameWhateverTheTracksInWork
   // Both sheets go to the same directory.
   Settings().OutputMP3DirSelection = 1;
   Settings().OutputMP3DirName = QStringLiteral("shared");
-  const QStringList sheets = {MakeAlbum(QStringLiteral("a"), QStringLiteral("album.wav"), true,
-                                        twins),
-                              MakeAlbum(QStringLiteral("b"), QStringLiteral("album.wav"), true,
-                                        twins)};
+  const QStringList sheets = {
+      MakeAlbum(QStringLiteral("a"), QStringLiteral("album.wav"), true, twins),
+      MakeAlbum(QStringLiteral("b"), QStringLiteral("album.wav"), true, twins)};
   for (const bool numbering : {true, false}) {
     Settings().AddSuffixOnExistFile = numbering;
     QMap<QString, QByteArray> serial;
@@ -1294,7 +1295,8 @@ TEST_F(ConversionTest, FaultOutsideATracksStepsFailsOnlyThatTrack) {
       QDir().mkpath(out_);
       Run({first, second});
       EXPECT_FALSE(recorder_.results[Node(0)].value(2, true));
-      EXPECT_TRUE(recorder_.Lines(Node(0), 2).contains(c.Line)) << recorder_.Lines(Node(0), 2).join(u'|').toStdString();
+      EXPECT_TRUE(recorder_.Lines(Node(0), 2).contains(c.Line))
+          << recorder_.Lines(Node(0), 2).join(u'|').toStdString();
       EXPECT_TRUE(recorder_.results[Node(0)].value(1));
       EXPECT_TRUE(recorder_.results[Node(0)].value(3));
       for (int track = 1; track <= 3; ++track) {
@@ -1361,8 +1363,8 @@ std::pair<double, double> FfmpegLoudness(const QString &wav, qint64 first, qint6
   }
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("ffmpeg"), {"-nostats", "-hide_banner", "-i", wav, "-af", filter, "-f",
-                                      "null", "-"});
+  p.start(QStringLiteral("ffmpeg"),
+          {"-nostats", "-hide_banner", "-i", wav, "-af", filter, "-f", "null", "-"});
   p.waitForFinished(60000);
   const QString out = QString::fromUtf8(p.readAll());
   const QString tail = out.mid(out.lastIndexOf(QStringLiteral("Summary:")));
@@ -1388,9 +1390,8 @@ TEST_F(ConversionTest, CoverAndAlbumGainInEveryFile) {
   const QString cover = in_ + QStringLiteral("/album/Folder.JPG");
   {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
-                                        "testsrc=size=320x240", "-frames:v", "1", "-f", "mjpeg",
-                                        cover});
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240",
+                                       "-frames:v", "1", "-f", "mjpeg", cover});
     ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
   }
   const QByteArray coverBytes = FileBytes(cover);
@@ -1400,8 +1401,8 @@ TEST_F(ConversionTest, CoverAndAlbumGainInEveryFile) {
                                         "album/03 風の歌.mp3", "album/cover.jpg"}));
   EXPECT_EQ(FileBytes(out_ + QStringLiteral("/album/cover.jpg")), coverBytes);
   const QStringList info = recorder_.Lines(f, 0);
-  EXPECT_TRUE(info.contains(str::Format(str::_log_sddd_CoverChosen,
-                                        {"Folder.JPG", 320, 240, coverBytes.size()})))
+  EXPECT_TRUE(info.contains(
+      str::Format(str::_log_sddd_CoverChosen, {"Folder.JPG", 320, 240, coverBytes.size()})))
       << info.join(u'|').toStdString();
 
   const QString wav = in_ + QStringLiteral("/album/album.wav");
@@ -1439,14 +1440,14 @@ TEST_F(ConversionTest, CoverAndAlbumGainInEveryFile) {
     const TLine *line = recorder_.Find(f, i + 1, *tagLine);
     EXPECT_EQ(*tagLine, str::Format(str::_log_d_CreateID3Tag, {line->Details.size()}));
     EXPECT_EQ(line->Details.size(), frames.size());
-    EXPECT_TRUE(line->Details.contains(str::Format(
-        str::_log_css_TagInfo,
-        {QChar(u' '), "APIC", str::Format(str::_fmt_sd_PictureFrame, {"image/jpeg", coverBytes.size()})})));
+    EXPECT_TRUE(line->Details.contains(
+        str::Format(str::_log_css_TagInfo,
+                    {QChar(u' '), "APIC",
+                     str::Format(str::_fmt_sd_PictureFrame, {"image/jpeg", coverBytes.size()})})));
   }
   EXPECT_TRUE(std::any_of(info.begin(), info.end(), [&](const QString &l) {
     return l.startsWith(str::Format(str::_log_ss_AlbumGain, {albumGain, ""}));
-  }))
-      << info.join(u'|').toStdString();
+  })) << info.join(u'|').toStdString();
   EXPECT_TRUE(TempLeftovers().isEmpty());
 }
 
@@ -1464,14 +1465,16 @@ TEST_F(ConversionTest, AFailedTrackLeavesNoAlbumGainAnywhere) {
   ASSERT_EQ(OutputFiles(), (QStringList{"album/01 夜明け.mp3", "album/03 風の歌.mp3"}));
   for (const QString &file : OutputFiles()) {
     const auto frames = MutagenFrames(out_ + u'/' + file);
-    EXPECT_TRUE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_TRACK_GAIN"))) << file.toStdString();
+    EXPECT_TRUE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_TRACK_GAIN")))
+        << file.toStdString();
     EXPECT_TRUE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_TRACK_PEAK")));
-    EXPECT_FALSE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_ALBUM_GAIN"))) << file.toStdString();
+    EXPECT_FALSE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_ALBUM_GAIN")))
+        << file.toStdString();
     EXPECT_FALSE(frames.contains(QStringLiteral("TXXX.REPLAYGAIN_ALBUM_PEAK")));
     EXPECT_FALSE(frames.contains(QStringLiteral("APIC"))) << "no picture beside the sheet";
   }
-  EXPECT_TRUE(recorder_.Lines(f, 0).contains(str::Format(
-      str::_log_s_NoAlbumGain, {str::Format(str::_txt_d_GainTrackFailed, {2})})))
+  EXPECT_TRUE(recorder_.Lines(f, 0).contains(
+      str::Format(str::_log_s_NoAlbumGain, {str::Format(str::_txt_d_GainTrackFailed, {2})})))
       << recorder_.Lines(f, 0).join(u'|').toStdString();
   EXPECT_TRUE(TempLeftovers().isEmpty());
 }
@@ -1498,6 +1501,6 @@ TEST_F(ConversionTest, DefaultRunKeepsTheTagsAsTheyWere) {
     EXPECT_EQ(made.left(expected.size()).toHex(), expected.toHex()) << i;
     EXPECT_FALSE(made.mid(expected.size(), 3) == "ID3");
   }
-  EXPECT_TRUE(recorder_.Lines(Node(0), 0).contains(
-      str::Format(str::_log_s_CoverNone, {str::_txt_CoverNotFound})));
+  EXPECT_TRUE(recorder_.Lines(Node(0), 0)
+                  .contains(str::Format(str::_log_s_CoverNone, {str::_txt_CoverNotFound})));
 }

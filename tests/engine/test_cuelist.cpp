@@ -72,7 +72,8 @@ TEST_F(CueListTest, CrossedLinksEndAndRealPathsWin) {
   const QStringList listed = ListedWithin(Path("root"));
   ASSERT_EQ(listed.size(), 4) << listed.join(" | ").toStdString();
   EXPECT_EQ(listed.mid(0, 2), QStringList({"A/a.cue", "B/b.cue"}));
-  EXPECT_TRUE(listed[2] == "A/linked/e.cue" || listed[2] == "B/linked-too/e.cue") << listed[2].toStdString();
+  EXPECT_TRUE(listed[2] == "A/linked/e.cue" || listed[2] == "B/linked-too/e.cue")
+      << listed[2].toStdString();
   EXPECT_EQ(listed[3], "top.cue");
 }
 
@@ -88,10 +89,17 @@ TEST(NaturalOrder, AsAPersonReadsIt) {
   struct TCase {
     const char *Less, *More;
   } cases[] = {
-      {"Disc 2", "Disc 10"},       {"disc 2", "Disc 10"},     {"Disc 9/a.cue", "disc 10/a.cue"},
-      {"a.cue", "B.cue"},          {"b.cue", "C.cue"},        {"track2", "track02b"},
-      {"x1y2", "x1y10"},           {"", "a"},                 {"Album", "Album 2"},
-      {"9", "a"},                  {"99999999999999999999", "100000000000000000000"},
+      {"Disc 2", "Disc 10"},
+      {"disc 2", "Disc 10"},
+      {"Disc 9/a.cue", "disc 10/a.cue"},
+      {"a.cue", "B.cue"},
+      {"b.cue", "C.cue"},
+      {"track2", "track02b"},
+      {"x1y2", "x1y10"},
+      {"", "a"},
+      {"Album", "Album 2"},
+      {"9", "a"},
+      {"99999999999999999999", "100000000000000000000"},
   };
   for (const TCase &c : cases) {
     EXPECT_TRUE(NaturalLess(QString::fromUtf8(c.Less), QString::fromUtf8(c.More)))
@@ -106,11 +114,12 @@ TEST(NaturalOrder, AsAPersonReadsIt) {
 }
 
 TEST_F(CueListTest, DirectoryOptionListsInNaturalOrder) {
-  for (const char *name : {"Disc 10/d.cue", "Disc 2/d.cue", "disc 1/d.cue", "Bonus/b.cue",
-                           "alpha/a.cue"})
+  for (const char *name :
+       {"Disc 10/d.cue", "Disc 2/d.cue", "disc 1/d.cue", "Bonus/b.cue", "alpha/a.cue"})
     Touch(Path(QStringLiteral("rips/") + QString::fromUtf8(name)));
   TCueListing listing;
-  ASSERT_TRUE(ListCueSource({true, Path("rips")}, [](const QString &) {}, listing));
+  ASSERT_TRUE(ListCueSource(
+      {true, Path("rips")}, [](const QString &) {}, listing));
   EXPECT_EQ(listing.Entries, QStringList({"alpha/a.cue", "Bonus/b.cue", "disc 1/d.cue",
                                           "Disc 2/d.cue", "Disc 10/d.cue"}));
 }

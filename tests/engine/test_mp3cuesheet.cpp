@@ -164,8 +164,8 @@ TEST_F(Mp3CueSheet, OnlyItsOwnSheetIsWrittenOver) {
   ASSERT_TRUE(QDir().rmdir(target));
 
   // Its own earlier sheet, for other files, is brought up to date.
-  ASSERT_TRUE(testsupport::WriteFileBytes(
-      target, "\xEF\xBB\xBF" + Mp3CueSheetMark.toUtf8() + "\r\nFILE \"old.mp3\" MP3\r\n"));
+  ASSERT_TRUE(testsupport::WriteFileBytes(target, "\xEF\xBB\xBF" + Mp3CueSheetMark.toUtf8() +
+                                                      "\r\nFILE \"old.mp3\" MP3\r\n"));
   EXPECT_EQ(WriteMp3CueSheet(*source, Out(), kFiles).Text,
             str::Format(str::_log_s_Mp3CueWritten, {target}));
   EXPECT_EQ(Read(target, false)->Count(), 3);

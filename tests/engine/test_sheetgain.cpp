@@ -39,8 +39,8 @@ QStringList Keys(const TID3Tag &tag) {
 }
 
 const QStringList TrackKeys{ReplayGainTrackGainName, ReplayGainTrackPeakName};
-const QStringList AllKeys{ReplayGainTrackGainName, ReplayGainTrackPeakName,
-                          ReplayGainAlbumGainName, ReplayGainAlbumPeakName};
+const QStringList AllKeys{ReplayGainTrackGainName, ReplayGainTrackPeakName, ReplayGainAlbumGainName,
+                          ReplayGainAlbumPeakName};
 
 TEST(SheetGain, AlbumValuesOnlyWhenEveryTrackWasMade) {
   TSheetGain gain(3, {TReplayGainMode::Album, false});
@@ -98,8 +98,8 @@ TEST(SheetGain, ATrackNotMeasuredToItsEndSaysSo) {
   TID3Tag tag(0x0300, 0, false, true, 0);
   EXPECT_EQ(gain.AddFrames(tag, 1), str::_txt_GainIncomplete);
   EXPECT_TRUE(Keys(tag).isEmpty());
-  EXPECT_TRUE(gain.AlbumLogLine().contains(str::Format(str::_txt_ds_GainTrackNotMeasured,
-                                                       {2, str::_txt_GainIncomplete})));
+  EXPECT_TRUE(gain.AlbumLogLine().contains(
+      str::Format(str::_txt_ds_GainTrackNotMeasured, {2, str::_txt_GainIncomplete})));
 }
 
 TEST(SheetGain, ATrackShorterThanAGatingBlockIsTooShortNotSilentAndKeepsItsPeak) {

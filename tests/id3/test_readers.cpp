@@ -175,9 +175,9 @@ TEST_P(Readers, ReadBackTheTag) {
     EXPECT_EQ(o[u"desc"].toString(), QString());
     EXPECT_EQ(o[u"encoding"].toInt(), c.encodingByte);
     EXPECT_EQ(o[u"data_size"].toInt(), picture.size());
-    EXPECT_EQ(o[u"data_sha256"].toString(),
-              QString::fromLatin1(
-                  QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(
+        o[u"data_sha256"].toString(),
+        QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Sha256).toHex()));
   }
   for (const TestFrame &f : Frames) {
     const QString name = QString::fromUtf16(f.name).remove(u'@');

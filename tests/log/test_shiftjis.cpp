@@ -16,15 +16,21 @@ TEST(EncodeShiftJisChar, BytesOnlyWhereEveryReaderAgrees) {
     QByteArray bytes;
   };
   const Case cases[] = {
-      {U'A', "A"},         {U'\t', "\t"},       {U'\\', ""}, // strict Shift_JIS reads its byte as
-                                                             // the yen sign
-      {U'~', ""},                                            // and this one's as the overline
-      {0xFF71, "\xB1"},                                      // ｱ half-width katakana
-      {U'あ', "\x82\xA0"}, {U'曲', "\x8B\xC8"}, {U'亜', "\x88\x9F"}, {U'ー', "\x81\x5B"},
-      {U'・', "\x81\x45"}, {0x00A5, ""}, // yen sign: other encoders write the backslash's byte
-      {0x203E, ""},                      // overline: other encoders write the tilde's byte
-      {0x301C, ""},                      // wave dash: CP932 reads its bytes as the full-width tilde
-      {0xFF5E, ""},                      // full-width tilde: strict Shift_JIS has no such character
+      {U'A', "A"},
+      {U'\t', "\t"},
+      {U'\\', ""},      // strict Shift_JIS reads its byte as
+                        // the yen sign
+      {U'~', ""},       // and this one's as the overline
+      {0xFF71, "\xB1"}, // ｱ half-width katakana
+      {U'あ', "\x82\xA0"},
+      {U'曲', "\x8B\xC8"},
+      {U'亜', "\x88\x9F"},
+      {U'ー', "\x81\x5B"},
+      {U'・', "\x81\x45"},
+      {0x00A5, ""},  // yen sign: other encoders write the backslash's byte
+      {0x203E, ""},  // overline: other encoders write the tilde's byte
+      {0x301C, ""},  // wave dash: CP932 reads its bytes as the full-width tilde
+      {0xFF5E, ""},  // full-width tilde: strict Shift_JIS has no such character
       {0xFF3C, ""},  // full-width reverse solidus: Shift_JIS-2004 reads it as ASCII
       {0x2460, ""},  // ① exists only in CP932
       {0xD55C, ""},  // 한

@@ -48,13 +48,13 @@ TFilterResult FfmpegEbur128(const QString &wav, bool truePeak) {
   if (ffmpeg.isEmpty())
     return r;
   QString out;
-  if (!encodedaudio::Run(ffmpeg,
-                         {QStringLiteral("-nostats"), QStringLiteral("-hide_banner"),
-                          QStringLiteral("-i"), wav, QStringLiteral("-af"),
-                          truePeak ? QStringLiteral("ebur128=peak=true")
-                                   : QStringLiteral("ebur128=peak=sample"),
-                          QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
-                         &out))
+  if (!encodedaudio::Run(
+          ffmpeg,
+          {QStringLiteral("-nostats"), QStringLiteral("-hide_banner"), QStringLiteral("-i"), wav,
+           QStringLiteral("-af"),
+           truePeak ? QStringLiteral("ebur128=peak=true") : QStringLiteral("ebur128=peak=sample"),
+           QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+          &out))
     return r;
   r.Output = out;
   const qsizetype summary = out.lastIndexOf(QStringLiteral("Summary:"));
@@ -121,7 +121,8 @@ TEST_F(Loudness, TracksAndAlbumAgreeWithFfmpeg) {
     ASSERT_TRUE(meter->Measured()) << meter->Failure().toStdString();
     const auto gain = TrackReplayGain(*meter);
     ASSERT_TRUE(gain);
-    const TFilterResult ff = FfmpegEbur128(WriteWav(QStringLiteral("t%1.wav").arg(seed), pcm), false);
+    const TFilterResult ff =
+        FfmpegEbur128(WriteWav(QStringLiteral("t%1.wav").arg(seed), pcm), false);
     ASSERT_TRUE(ff.ok) << ff.Output.toStdString();
     SCOPED_TRACE(t.amplitude);
     EXPECT_NEAR(gain->Gain, -18.0 - ff.Integrated, 0.1);

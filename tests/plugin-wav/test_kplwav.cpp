@@ -174,9 +174,10 @@ static std::vector<ReadCase> ReadCases() {
     cases.push_back({"64-bit float stereo",
                      BuildWav({{"fmt ", FmtBody(3, 2, 44100, 64)}, {"data", doubles}}), d,
                      doubles});
-    cases.push_back({"extensible 64-bit float stereo",
-                     BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 64, 64, 3)}, {"data", doubles}}),
-                     d, doubles});
+    cases.push_back(
+        {"extensible 64-bit float stereo",
+         BuildWav({{"fmt ", ExtensibleFmtBody(2, 44100, 64, 64, 3)}, {"data", doubles}}), d,
+         doubles});
   }
   {
     // Odd-sized chunks before, between and after, and the format after the data.

@@ -34,7 +34,8 @@ constexpr uint32_t kHole = 0xFFFFFFFFu;
 // Reserved bits set on purpose: the host masks them. The settings page bit comes without its
 // export, the about page bit with it. Index 1 is refused, ".Tst" repeats ".tst".
 constexpr char kName[] = "Test Good";
-[[maybe_unused]] constexpr uint32_t kCapsFlags = WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_CONFIG | 0x15u;
+[[maybe_unused]] constexpr uint32_t kCapsFlags =
+    WAVESTREAM_CAPS_ABOUT | WAVESTREAM_CAPS_CONFIG | 0x15u;
 constexpr TypeDef kTypes[] = {{"Test File", ".tst", kIn | 0x8u},
                               {"Refused", ".ref", kHole},
                               {"Other Case", ".Tst", kIn | kOut},

@@ -23,38 +23,81 @@
 namespace {
 
 // Every persisted field, for comparing two settings objects field by field.
-#define QRW_PERSISTED_FIELDS(X)                                                                    \
-  X(UseCueMacro)                                                                                   \
-  X(UseCueID3Tag)                                                                                  \
-  X(UseCueOptions)                                                                                 \
-  X(SetHomeOnSingleDirDrag)                                                                        \
-  X(ShowMenu)                                                                                      \
-  X(CheckCRC)                                                                                      \
-  X(CRCType)                                                                                       \
-  X(CheckTrackCRC)                                                                                 \
-  X(CueDialect)                                                                                    \
-  X(UpdateMode)                                                                                    \
-  X(UseCoverArt)                                                                                   \
-  X(CoverMaxSide)                                                                                  \
-  X(CoverFileNames)                                                                                \
-  X(CopyCoverArt)                                                                                  \
-  X(WriteMP3CueSheet)                                                                              \
-  X(HiddenTrackOne)                                                                                \
-  X(ReplayGain)                                                                                    \
-  X(ReplayGainTruePeak)                                                                            \
-  X(CRCCaption)                                                                                    \
-  X(CompressType) X(CBRPreset) X(VBRLevel) X(ABRBitRate) X(Quality) X(UseVBRLB) X(VBRLB)           \
-      X(UseVBRUB) X(VBRUB) X(CLList) X(LamePath) X(CustomOptions) X(OtherOption1) X(OtherOption2)  \
-          X(UseOtherOption1) X(UseOtherOption2) X(LameStallTime) X(TagVerMJ) X(TagVerMNV23)        \
-              X(TagVerMNV24) X(TagTextCodeV23) X(TagTextCodeV24) X(TagPadSize) X(UseTagInfo)       \
-                  X(TagTermNull) X(TagNoEmptyTag) X(OutputHomeDirSelection) X(OutputHomeDirName)   \
-                      X(OutputMP3DirSelection) X(AddSuffixOnExistDir) X(MP3DirNameReplace)         \
-                          X(OutputMP3DirName) X(OutputFileName) X(AddSuffixOnExistFile) X(CharMap) \
-                              X(LogCueSentence) X(LogCueMacroDef) X(LogCueID3TagDef)               \
-                                  X(LogCueOptionDef) X(LogCmdLine) X(LogID3Tag) X(LogAutoExpand)   \
-                                      X(LogAutoSave) X(LogDirName) X(UseACC) X(AccMatchAsText)     \
-                                          X(TagList) X(DirNameReplaceInfo) X(ACCInfo) X(CSWidth)   \
-                                              X(CSHeight) X(CSTop) X(CSLeft)
+// clang-format off
+#define QRW_PERSISTED_FIELDS(X)  \
+  X(UseCueMacro) \
+  X(UseCueID3Tag) \
+  X(UseCueOptions) \
+  X(SetHomeOnSingleDirDrag) \
+  X(ShowMenu) \
+  X(CheckCRC) \
+  X(CRCType) \
+  X(CheckTrackCRC) \
+  X(CueDialect) \
+  X(UpdateMode) \
+  X(UseCoverArt) \
+  X(CoverMaxSide) \
+  X(CoverFileNames) \
+  X(CopyCoverArt) \
+  X(WriteMP3CueSheet) \
+  X(HiddenTrackOne) \
+  X(ReplayGain) \
+  X(ReplayGainTruePeak) \
+  X(CRCCaption) \
+  X(CompressType) \
+  X(CBRPreset) \
+  X(VBRLevel) \
+  X(ABRBitRate) \
+  X(Quality) \
+  X(UseVBRLB) \
+  X(VBRLB) \
+  X(UseVBRUB) \
+  X(VBRUB) \
+  X(CLList) \
+  X(LamePath) \
+  X(CustomOptions) \
+  X(OtherOption1) \
+  X(OtherOption2) \
+  X(UseOtherOption1) \
+  X(UseOtherOption2) \
+  X(LameStallTime) \
+  X(TagVerMJ) \
+  X(TagVerMNV23) \
+  X(TagVerMNV24) \
+  X(TagTextCodeV23) \
+  X(TagTextCodeV24) \
+  X(TagPadSize) \
+  X(UseTagInfo) \
+  X(TagTermNull) \
+  X(TagNoEmptyTag) \
+  X(OutputHomeDirSelection) \
+  X(OutputHomeDirName) \
+  X(OutputMP3DirSelection) \
+  X(AddSuffixOnExistDir) \
+  X(MP3DirNameReplace) \
+  X(OutputMP3DirName) \
+  X(OutputFileName) \
+  X(AddSuffixOnExistFile) \
+  X(CharMap) \
+  X(LogCueSentence) \
+  X(LogCueMacroDef) \
+  X(LogCueID3TagDef) \
+  X(LogCueOptionDef) \
+  X(LogCmdLine) \
+  X(LogID3Tag) \
+  X(LogAutoExpand) \
+  X(LogAutoSave) \
+  X(LogDirName) \
+  X(UseACC) \
+  X(AccMatchAsText) \
+  X(TagList) \
+  X(DirNameReplaceInfo) \
+  X(ACCInfo) \
+  X(CSWidth) \
+  X(CSHeight) \
+  X(CSTop) \
+  X(CSLeft)
+// clang-format on
 
 void ExpectSameFields(const TSettings &a, const TSettings &b) {
 #define QRW_EXPECT_FIELD(name) EXPECT_EQ(a.name, b.name) << #name;

@@ -26,7 +26,8 @@ std::optional<std::uint32_t> OracleArChecksum(const QString &wavPath, int trackN
       process.exitCode() != 0)
     return std::nullopt;
   bool ok = false;
-  const std::uint32_t value = QString::fromLatin1(process.readAllStandardOutput()).trimmed().toUInt(&ok, 16);
+  const std::uint32_t value =
+      QString::fromLatin1(process.readAllStandardOutput()).trimmed().toUInt(&ok, 16);
   if (!ok)
     return std::nullopt;
   return value;

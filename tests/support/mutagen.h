@@ -17,7 +17,7 @@ namespace testsupport {
 // mutagen. Empty when no python3 can import it.
 inline QString MutagenPython() {
   for (const QString &python : {QStringLiteral("/usr/bin/python3"),
-                                 QStandardPaths::findExecutable(QStringLiteral("python3"))})
+                                QStandardPaths::findExecutable(QStringLiteral("python3"))})
     if (!python.isEmpty()) {
       QProcess p;
       p.start(python, {QStringLiteral("-c"), QStringLiteral("import mutagen")});

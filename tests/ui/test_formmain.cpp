@@ -109,7 +109,8 @@ TEST_F(FormMainTest, IniFileThatDoesNotExistYetIsCreatedAndUsed) {
   const struct {
     QString Path, Message;
   } refused[] = {
-      {Path("no-such-dir/q.ini"), str::Format(str::_msg_s_IniDirMissing, {Path("no-such-dir/q.ini")})},
+      {Path("no-such-dir/q.ini"),
+       str::Format(str::_msg_s_IniDirMissing, {Path("no-such-dir/q.ini")})},
       {Path("Music"), str::Format(str::_msg_s_IniUnreadable, {Path("Music")})},
   };
   for (const auto &c : refused) {
@@ -255,7 +256,8 @@ TEST_F(FormMainTest, LogSaveHintAndTheSavedFile) {
   form_->UpdateActions();
   auto *button = form_->findChild<TActionButton *>("btnLogSave");
   EXPECT_FALSE(form_->actLogSave->isEnabled());
-  EXPECT_TRUE(button->toolTip().contains(QStringLiteral("ログの保存先ディレクトリが設定されていない")))
+  EXPECT_TRUE(
+      button->toolTip().contains(QStringLiteral("ログの保存先ディレクトリが設定されていない")))
       << button->toolTip().toStdString();
   {
     TSettingsWriteGuard guard(Settings().Lock());
@@ -360,7 +362,8 @@ TEST_F(FormMainTest, DropRules) {
     for (const QString &rel : c.NotTaken)
       named << Path(rel);
     EXPECT_EQ(form_->statusBar()->currentMessage(),
-              named.isEmpty() ? QString() : QStringLiteral("一覧に入れなかったもの : ") + named.join(u'、'));
+              named.isEmpty() ? QString()
+                              : QStringLiteral("一覧に入れなかったもの : ") + named.join(u'、'));
   }
   SetHomeOnSingleDirDrag(false);
 }
@@ -390,8 +393,9 @@ TEST_F(FormMainTest, ADroppedImageIsListedAsTheCueFileBesideItThatNamesIt) {
   const QByteArray sheet = "FILE \"image.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
   ASSERT_TRUE(testsupport::WriteFileBytes(Path("inside.sheet"), sheet));
   QProcess flac;
-  flac.start(QStringLiteral("flac"), {"-s", "-f", "--tag-from-file=CUESHEET=" + Path("inside.sheet"),
-                                      Path("source.wav"), "-o", album + "/image.flac"});
+  flac.start(QStringLiteral("flac"),
+             {"-s", "-f", "--tag-from-file=CUESHEET=" + Path("inside.sheet"), Path("source.wav"),
+              "-o", album + "/image.flac"});
   ASSERT_TRUE(flac.waitForFinished(60000));
   ASSERT_EQ(flac.exitCode(), 0) << flac.readAllStandardError().toStdString();
   ASSERT_TRUE(testsupport::WriteFileBytes(album + "/a.cue", sheet));

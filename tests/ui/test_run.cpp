@@ -13,23 +13,23 @@
 #include "plugins/wavestreammanager.h"
 #include "ui/actionbutton.h"
 #include "ui/config/dlgconfig.h"
+#include "ui/config/prompts.h"
 #include "ui/dlgcueinfo.h"
 #include "ui/droppanel.h"
 #include "ui/formmain.h"
 #include "ui/formreceiver.h"
-#include "ui/quitsignals.h"
-#include "ui/config/prompts.h"
 #include "ui/programicon.h"
+#include "ui/quitsignals.h"
 #include "ui/stateimages.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QSet>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -372,10 +372,11 @@ TEST_F(RunTest, EachOutcomeShowsItsPictureAndTheStatusBarSumsUpTheRun) {
   const QStringList info = ChildTexts(form.Tree.Item(2)->Item(0));
   const QStringList crcLines = info.filter(QStringLiteral("CRC照合結果 : "));
   ASSERT_EQ(crcLines.size(), 1) << info.join(" | ").toStdString();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^CRC照合結果 : 不一致 / CRC値 : \\[[0-9A-F]{8}\\] / "
-                                                "ログのCRC値 : \\[0BADC0DE\\] \\(Mode : Normal\\)$"))
-                  .match(crcLines[0])
-                  .hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression(QStringLiteral("^CRC照合結果 : 不一致 / CRC値 : \\[[0-9A-F]{8}\\] / "
+                                        "ログのCRC値 : \\[0BADC0DE\\] \\(Mode : Normal\\)$"))
+          .match(crcLines[0])
+          .hasMatch())
       << crcLines[0].toStdString();
   EXPECT_FALSE(crcLines[0].contains(QStringLiteral("[0BADC0DE] /")));
   // Without a rip log there is nothing to compare: our value alone, as before.
@@ -391,7 +392,8 @@ TEST_F(RunTest, EachOutcomeShowsItsPictureAndTheStatusBarSumsUpTheRun) {
   const QByteArray bytes = xml.readAll();
   EXPECT_EQ(bytes, LogDocumentBytes(form.Tree));
   const QString text = QStringDecoder("Shift_JIS").decode(bytes);
-  EXPECT_EQ(text.count(QStringLiteral("<File state=\"処理済\">")), 4) << text.left(400).toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("<File state=\"処理済\">")), 4)
+      << text.left(400).toStdString();
   EXPECT_EQ(text.count(QStringLiteral("<File ")), 4);
 
   // The status bar: 4 + 2 + 4 + 1 made, 2 failed, one track and one sheet broken off, one
@@ -427,8 +429,8 @@ TEST_F(RunTest, ProgressWindowBelongsToTheMainWindowAndBreaksTheRun) {
     // Everything below runs while the engine waits for this thread, so the run cannot end
     // before the break.
     // A dialog of the main window's: its transient, kept above it by the window manager.
-    seen.Owned = dialog->parentWidget() == &form && dialog->isWindow() &&
-                 dialog->windowType() == Qt::Dialog;
+    seen.Owned =
+        dialog->parentWidget() == &form && dialog->isWindow() && dialog->windowType() == Qt::Dialog;
     // Whether the window manager then leaves the keyboard with the main window can only be
     // seen on a real desktop (quarrow-shots); the offscreen platform activates every window.
     seen.KeptFocus = dialog->testAttribute(Qt::WA_ShowWithoutActivating);

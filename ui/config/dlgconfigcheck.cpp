@@ -41,8 +41,7 @@ QString TDlgConfig::FieldProblem(const QLineEdit *field) const {
   }
   if (field == FCueCodePage) {
     const QString name = text.trimmed();
-    return !name.isEmpty() && TextEncodingByName(name).isEmpty() ? cfgtxt::errCodePage
-                                                                 : QString();
+    return !name.isEmpty() && TextEncodingByName(name).isEmpty() ? cfgtxt::errCodePage : QString();
   }
   if (field == FLamePath) {
     // Empty: the program looks for lame itself when it loads the settings.
@@ -69,11 +68,10 @@ void TDlgConfig::CheckField(QLineEdit *field) {
 }
 
 void TDlgConfig::btnOKClick() {
-  const std::pair<QLineEdit *, QString> fields[] = {
-      {FCueCodePage, cfgtxt::FCueCodePage},
-      {FLamePath, cfgtxt::FLamePath},
-      {FOutputMP3DirName, cfgtxt::FOutputMP3DirName},
-      {FOutputFileName, cfgtxt::FOutputFileName}};
+  const std::pair<QLineEdit *, QString> fields[] = {{FCueCodePage, cfgtxt::FCueCodePage},
+                                                    {FLamePath, cfgtxt::FLamePath},
+                                                    {FOutputMP3DirName, cfgtxt::FOutputMP3DirName},
+                                                    {FOutputFileName, cfgtxt::FOutputFileName}};
   for (const auto &[field, caption] : fields) {
     CheckField(field);
     const QString problem = FieldProblem(field);

@@ -349,8 +349,8 @@ void TDlgConfig::BuildOutputPage() {
       NewCheckBox(QStringLiteral("FWriteMP3CueSheet"), cfgtxt::FWriteMP3CueSheet, tbsOutputFile);
   // The caption stands above the box as a label: a group box's title is cut short where the
   // text mixes fonts (Japanese and Latin) on some machines.
-  auto *hiddenCaption = NewLabel(QStringLiteral("lblHiddenTrackOne"), cfgtxt::FHiddenTrackOne,
-                                 tbsOutputFile);
+  auto *hiddenCaption =
+      NewLabel(QStringLiteral("lblHiddenTrackOne"), cfgtxt::FHiddenTrackOne, tbsOutputFile);
   FHiddenTrackOne = new TRadioGroup(QStringLiteral("FHiddenTrackOne"), QString(),
                                     cfgtxt::FHiddenTrackOneItems.split(u'\n'), 1, tbsOutputFile);
   FHiddenTrackOne->setToolTip(cfgtxt::hint_FHiddenTrackOne);

@@ -606,7 +606,8 @@ TEST_F(DlgConfig, LameChooserListsFoldersAndExecutables) {
     listed.sort();
     return listed;
   };
-  EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }, 10000)) << listed.join(u' ').toStdString();
+  EXPECT_TRUE(WaitFor([&] { return names().size() >= 3; }, 10000))
+      << listed.join(u' ').toStdString();
   EXPECT_EQ(names(), QStringList({"lame", "other-tool", "sub"}));
   EXPECT_EQ(dialog.directory().absolutePath(), QDir(bin).absolutePath());
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lameの指定"));
