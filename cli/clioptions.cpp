@@ -1,6 +1,8 @@
 // Option parsing for quarrow-cli.
 #include "cli/clioptions.h"
 
+#include "frontend/shard.h"
+
 #include "messages/format.h"
 #include "messages/str.h"
 #include "platform/textfile.h"
@@ -77,6 +79,20 @@ bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &err
       options.DryRun = true;
     } else if (name == QLatin1String("--update")) {
       options.Update = true;
+    } else if (name == QLatin1String("--list")) {
+      options.List = true;
+    } else if (name == QLatin1String("-0")) {
+      options.List = true;
+      options.ListNul = true;
+    } else if (name == QLatin1String("--shard")) {
+      if (!takeValue()) {
+        return false;
+      }
+      if (!ParseShard(value) || value.isEmpty()) {
+        error = str::Format(str::_msg_s_CliBadShard, {value});
+        return false;
+      }
+      SetOnce(options.Shard, value);
     } else if (ParseVerbosityOption(name, options.Verbosity, error)) {
       if (!error.isEmpty()) {
         return false;

@@ -27,6 +27,9 @@ struct TCliOptions {
   int Mp3Cue = -1;      // --mp3-cue on|off: WriteMP3CueSheet
   int ReplayGain = -1;  // --replaygain off|track|album: ReplayGain 0, 1, 2
   int HiddenTrack = -1; // --htoa join|file|omit: HiddenTrackOne 0, 1, 2
+  QString Shard;        // --shard K/N: Shard for this run (checked); null when not given
+  bool List = false;    // --list: print the sheets the run would take and end
+  bool ListNul = false; // -0: --list with a NUL after each path in place of a line end
   bool Help = false;
   bool DryRun = false;                             // --dry-run
   TCliVerbosity Verbosity = TCliVerbosity::Normal; // --quiet, --verbose
@@ -36,6 +39,6 @@ struct TCliOptions {
 // main window. False with error set to the message for an unknown option, a missing value, a
 // bad store letter, a code page no converter knows, a --jobs value that is not a whole number
 // from 0 to 99, a --stall-time value that is not a whole number of seconds from 0 to 86400, a
-// --track-check value other than on or off, or a cover, ReplayGain or --htoa value outside its
-// choices.
+// --track-check value other than on or off, a cover, ReplayGain or --htoa value outside its
+// choices, or a --shard value that is not K/N with 1 <= K <= N.
 bool ParseCliOptions(const QStringList &args, TCliOptions &options, QString &error);

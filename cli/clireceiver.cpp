@@ -114,6 +114,9 @@ bool TCliReceiver::AllSucceeded() const {
       return false;
     }
     const TSheetRecord *record = Record(file);
+    if (record != nullptr && record->Report.PassedBy) {
+      continue; // another run's, not a failure of this one
+    }
     if (record == nullptr || record->TrackCount < 0 || !record->Failed.isEmpty() ||
         record->Succeeded.size() != record->TrackCount) {
       return false;

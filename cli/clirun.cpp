@@ -3,6 +3,7 @@
 
 #include "cli/clireceiver.h"
 #include "frontend/cuesource.h"
+#include "frontend/shard.h"
 #include "messages/error.h"
 #include "messages/format.h"
 #include "messages/str.h"
@@ -18,7 +19,11 @@ TCliRun::TCliRun(const TCliOptions &options, TCliReceiver &receiver, TWaveStream
     : options_(options), receiver_(receiver), manager_(manager), batch_(manager, receiver) {}
 
 bool TCliRun::Prepare() {
-  return LoadSettings() && ListCueSheets() && CheckStart();
+  return PrepareListing() && CheckStart();
+}
+
+bool TCliRun::PrepareListing() {
+  return LoadSettings() && ListCueSheets();
 }
 
 bool TCliRun::LoadSettings() {
@@ -81,6 +86,9 @@ bool TCliRun::LoadSettings() {
   if (options_.HiddenTrack >= 0) {
     settings.HiddenTrackOne = options_.HiddenTrack;
   }
+  if (!options_.Shard.isNull()) {
+    settings.Shard = options_.Shard;
+  }
   return true;
 }
 
@@ -103,7 +111,9 @@ bool TCliRun::ListCueSheets() {
     return false;
   }
   inputHome_ = listing.HomeDir;
-  entries_ = listing.Entries;
+  // Only this run's share of the shelf is listed, logged and summed up.
+  const std::optional<TShard> shard = ParseShard(Settings().Read(&TSettings::Shard));
+  entries_ = shard ? EntriesOfShard(listing.Entries, *shard) : listing.Entries;
   return true;
 }
 

@@ -24,6 +24,8 @@ public:
 
   // Everything up to the start of the batch; false (with the message printed) on a set-up error.
   bool Prepare();
+  // Only the settings and the listing (this run's share of it), for --list.
+  bool PrepareListing();
   // Starts the batch thread. When it has ended, RunFinished runs on context's thread and done
   // gets the exit code; the event loop must run until then.
   void Start(QObject *context, const std::function<void(int exitCode)> &done);

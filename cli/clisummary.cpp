@@ -63,7 +63,9 @@ QString RunSummaryText(const QList<TCueSummary> &cues, double wallSeconds, bool 
       parts.append(FailureColour(
           str::Format(str::_fmt_s_CliTrackMismatch, {TrackList(cue.TrackMismatches)}), colour));
     }
-    if (cue.State == FileStateError || cue.TrackCount < 0) {
+    if (cue.PassedBy) {
+      parts.append(str::_txt_CliCuePassedBy);
+    } else if (cue.State == FileStateError || cue.TrackCount < 0) {
       parts.append(FailureColour(str::_txt_CliCueError, colour));
     }
     lines.append(head + parts.join(QStringLiteral(" / ")));

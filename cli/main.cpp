@@ -16,7 +16,9 @@
 #include "plugins/wavestreammanager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -72,6 +74,18 @@ int main(int argc, char *argv[]) {
   receiver.SetVerbosity(options.Verbosity);
   TWaveStreamManager manager;
   TCliRun run(options, receiver, manager);
+  if (options.List) {
+    if (!run.PrepareListing()) {
+      return CliExitSetup;
+    }
+    const QDir home(run.InputHome());
+    for (const QString &entry : run.Entries()) {
+      std::fputs(QFile::encodeName(home.filePath(entry)).constData(), stdout);
+      std::fputc(options.ListNul ? '\0' : '\n', stdout);
+    }
+    std::fflush(stdout);
+    return CliExitOK;
+  }
   if (!run.Prepare()) {
     return CliExitSetup;
   }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <iterator>
 #include <unistd.h>
+#include <vector>
 
 TMakeMP3::TMakeMP3(TWaveStreamManager *waveStreamManager, TEngineNotify *receiver)
     : WaveStreamManager(waveStreamManager), Receiver(receiver), order_(receiver) {
@@ -93,41 +94,62 @@ void TMakeMP3::Execute() {
   }
   const QString inputHome =
       InputHomeDir.endsWith(QDir::separator()) ? InputHomeDir : InputHomeDir + QDir::separator();
+  // Update mode: a sheet another run held is taken up again once the listing is through, when
+  // that run has let it go meanwhile (it ended, or died); one it still holds stays its own.
+  std::vector<TMakeMP3File> passedBy;
   for (const TMakeMP3File &file : Files) {
-    if (isInterruptionRequested()) {
+    if (!ConvertEntry(file, inputHome, outputHome, false)) {
       break;
     }
-    WaitForNextSheet();
-    if (isInterruptionRequested()) {
+    if (lastPassedBy_) {
+      passedBy.push_back(file);
+    }
+  }
+  for (const TMakeMP3File &file : passedBy) {
+    if (!ConvertEntry(file, inputHome, outputHome, true)) {
       break;
     }
-    CurrentFileNode = file.Node;
-    currentLane_ = order_.AddLanes(1);
-    currentReport_ = TSheetReport();
-    const QString relativeDir = QFileInfo(file.RelativePath).path() == QLatin1String(".")
-                                    ? QString()
-                                    : QFileInfo(file.RelativePath).path();
-    const QString cuePath = inputHome + file.RelativePath;
-    if (!QFileInfo(cuePath).isFile()) {
-      SetFileState(FileStateMissing);
-      order_.Close(currentLane_);
-      continue;
-    }
-    SetFileState(FileStateConverting);
-    try {
-      ConvertCueSheet(cuePath, outputHome, relativeDir);
-    } catch (const std::exception &e) {
-      const TError *error = dynamic_cast<const TError *>(&e);
-      LogSheet(error ? error->Message : QString::fromLocal8Bit(e.what()), TLogLineKind::Error);
-      const QDateTime end = QDateTime::currentDateTime();
-      LogSheet(
-          str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
-      SendSheetReport();
-      SetFileState(FileStateError);
-    }
-    order_.Close(currentLane_);
   }
   WaitForAllSheets();
+}
+
+bool TMakeMP3::ConvertEntry(const TMakeMP3File &file, const QString &inputHome,
+                            const QString &outputHome, bool again) {
+  lastPassedBy_ = false;
+  if (isInterruptionRequested()) {
+    return false;
+  }
+  WaitForNextSheet();
+  if (isInterruptionRequested()) {
+    return false;
+  }
+  CurrentFileNode = file.Node;
+  currentLane_ = order_.AddLanes(1);
+  currentReport_ = TSheetReport();
+  const QString relativeDir = QFileInfo(file.RelativePath).path() == QLatin1String(".")
+                                  ? QString()
+                                  : QFileInfo(file.RelativePath).path();
+  const QString cuePath = inputHome + file.RelativePath;
+  if (!QFileInfo(cuePath).isFile()) {
+    SetFileState(FileStateMissing);
+    order_.Close(currentLane_);
+    return true;
+  }
+  SetFileState(FileStateConverting);
+  takingUpAgain_ = again;
+  try {
+    ConvertCueSheet(cuePath, outputHome, relativeDir);
+  } catch (const std::exception &e) {
+    const TError *error = dynamic_cast<const TError *>(&e);
+    LogSheet(error ? error->Message : QString::fromLocal8Bit(e.what()), TLogLineKind::Error);
+    const QDateTime end = QDateTime::currentDateTime();
+    LogSheet(
+        str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
+    SendSheetReport();
+    SetFileState(FileStateError);
+  }
+  order_.Close(currentLane_);
+  return true;
 }
 
 void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome,
@@ -174,6 +196,8 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
     if (take.Busy) {
       // Another update run works in this folder: what it examines and makes is its own.
       LogSheet(str::Format(str::_log_s_UpdateSheetPassedBy, {outDir.Path}));
+      lastPassedBy_ = true;
+      currentReport_.PassedBy = true;
       const QDateTime end = QDateTime::currentDateTime();
       LogSheet(
           str::Format(str::_log_sd_End, {LogDateTimeText(end), LogElapsedSeconds(StartTime, end)}));
@@ -182,6 +206,9 @@ void TMakeMP3::ConvertCueSheet(const QString &cuePath, const QString &outputHome
       return;
     }
     updateLock = std::move(take.Hold);
+    if (takingUpAgain_) {
+      LogSheet(str::_log_UpdateSheetTakenUpAgain);
+    }
   }
 
   TSheetRun run;

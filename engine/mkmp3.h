@@ -97,6 +97,10 @@ private:
   void WaitForNextSheet();
   // Waits for every sheet in work and ends each in order.
   void WaitForAllSheets();
+  // Reads file's sheet and starts its run (or ends it, when it cannot be converted); again: it
+  // was passed by once and is taken up again. False when a break came first.
+  bool ConvertEntry(const TMakeMP3File &file, const QString &inputHome, const QString &outputHome,
+                    bool again);
   // Ends the first sheet in work, whose thread has ended: its end line, its state, freed.
   void EndFirstSheet();
   void BreakSheets();
@@ -125,6 +129,8 @@ private:
   TLogHandle CurrentFileNode = nullptr;
   int currentLane_ = 0;        // the lane of the sheet being read
   TSheetReport currentReport_; // what is known of the sheet being read
+  bool lastPassedBy_ = false;  // the last sheet read was passed by: another run held its folder
+  bool takingUpAgain_ = false; // the sheet being read was passed by once already
   std::unique_ptr<TSimpleID3TagList> ID3TagList;
   std::unique_ptr<TACCList> ACCList;
   QDateTime StartTime;

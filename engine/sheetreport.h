@@ -22,4 +22,6 @@ struct TSheetReport {
   int Made = 0;
   int Replaced = 0;
   QList<int> KeptTracks;
+  // Update mode: another run held the sheet's output folder, so this run left the sheet to it.
+  bool PassedBy = false;
 };

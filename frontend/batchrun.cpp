@@ -2,6 +2,7 @@
 #include "frontend/batchrun.h"
 
 #include "crc/crctable.h"
+#include "frontend/shard.h"
 #include "log/logfile.h"
 #include "log/logtree.h"
 #include "messages/error.h"
@@ -35,8 +36,14 @@ void TBatchRun::Start(TLogTree &tree, const QString &inputHome, const QString &o
   batch_ = new TMakeMP3(&manager_, &receiver_);
   batch_->InputHomeDir = inputHome;
   batch_->OutputHomeDir = outputHome;
-  batch_->Files = files;
-  tree.LogPresent = !files.isEmpty();
+  // A share of the shelf (Shard) takes only its sheets; a setting that names none takes all.
+  const std::optional<TShard> shard = ParseShard(Settings().Read(&TSettings::Shard));
+  QList<TMakeMP3File> taken;
+  for (const TMakeMP3File &file : files)
+    if (!shard || ShardOf(file.RelativePath, shard->Count) == shard->Index)
+      taken << file;
+  batch_->Files = taken;
+  tree.LogPresent = !taken.isEmpty();
   tree.LogAutoExpand = Settings().Read(&TSettings::LogAutoExpand);
   QObject::connect(batch_, &QThread::finished, context, finished);
   running_ = true;

@@ -53,6 +53,7 @@ QList<TCueSummary> SummariseRun(const TLogTree &tree, const TLogTreeReceiver &re
       cue.Kept = report.Kept;
       cue.Converted = report.Made;
       cue.Replaced = report.Replaced;
+      cue.PassedBy = report.PassedBy;
       cue.TrackCount = record->TrackCount;
       cue.Made = Sorted(record->Succeeded);
       cue.Failed = Sorted(record->Failed);
@@ -74,7 +75,7 @@ TRunTotals RunTotals(const QList<TCueSummary> &cues) {
   TRunTotals totals;
   for (const TCueSummary &cue : cues) {
     ++totals.Cues;
-    totals.FailedCues += !cue.Succeeded() && !cue.BrokenOff() ? 1 : 0;
+    totals.FailedCues += !cue.Succeeded() && !cue.BrokenOff() && !cue.PassedBy ? 1 : 0;
     totals.MismatchCues += (cue.Outcome & SheetOutcomeCrcMismatch) != 0 ? 1 : 0;
     totals.BrokenCues += (cue.Outcome & SheetOutcomeBroken) != 0 ? 1 : 0;
     totals.NotConvertedCues += cue.State == FileStateError || cue.State == FileStateMissing ? 1 : 0;

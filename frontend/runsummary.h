@@ -31,6 +31,8 @@ struct TCueSummary {
   int Kept = 0;
   int Converted = 0;
   int Replaced = 0;
+  // Update mode: another run held the sheet, which this run left to it (neither made nor failed).
+  bool PassedBy = false;
 
   int NotDone() const;
   bool Succeeded() const;

@@ -53,6 +53,7 @@ const std::vector<TKey> &Keys() {
       {storesection::System, storekey::CueCodePage, &S::CueCodePage, 0},
       {storesection::System, storekey::CueDialect, &S::CueDialect, 1},
       {storesection::System, storekey::UpdateMode, &S::UpdateMode, 0},
+      {storesection::System, storekey::Shard, &S::Shard, 0},
       {storesection::Lame, storekey::CompressType, &S::CompressType, 2},
       {storesection::Lame, storekey::CBRPreset, &S::CBRPreset, 8},
       {storesection::Lame, storekey::VBRLevel, &S::VBRLevel, 1},

@@ -115,6 +115,9 @@ public:
   // settings, makes the rest into the sheet's unnumbered output directory, and marks every file it
   // makes with the record that lets a later run know it.
   bool UpdateMode;
+  // "K/N": a batch takes only share K of N of its sheets (frontend/shard.h), so that N runs
+  // started by a job runner split a shelf without locks; empty takes every sheet.
+  QString Shard;
   // [Lame]
   std::int32_t CompressType;
   std::int32_t CBRPreset;

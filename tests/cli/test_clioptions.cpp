@@ -173,6 +173,12 @@ TEST(CliOptions, CoverAndReplayGainChoices) {
       {{"--replaygain"}, str::Format(str::_msg_s_CliMissingValue, {"--replaygain"})},
       {{"--htoa", "own"}, str::Format(str::_msg_s_CliBadHtoa, {"own"})},
       {{"--htoa"}, str::Format(str::_msg_s_CliMissingValue, {"--htoa"})},
+      {{"--shard", "0/2"}, str::Format(str::_msg_s_CliBadShard, {"0/2"})},
+      {{"--shard", "3/2"}, str::Format(str::_msg_s_CliBadShard, {"3/2"})},
+      {{"--shard", "1/10001"}, str::Format(str::_msg_s_CliBadShard, {"1/10001"})},
+      {{"--shard", "-1/2"}, str::Format(str::_msg_s_CliBadShard, {"-1/2"})},
+      {{"--shard", ""}, str::Format(str::_msg_s_CliBadShard, {""})},
+      {{"--shard"}, str::Format(str::_msg_s_CliMissingValue, {"--shard"})},
   };
   for (const auto &b : bad) {
     TCliOptions o;
@@ -188,6 +194,9 @@ TEST(CliOptions, RunModes) {
     bool dryRun;
     TCliVerbosity verbosity;
     bool update = false;
+    bool list = false;
+    bool nul = false;
+    QString shard = QString();
   } cases[] = {
       {{"/D:/x"}, false, TCliVerbosity::Normal},
       {{"--dry-run", "/D:/x"}, true, TCliVerbosity::Normal},
@@ -196,6 +205,16 @@ TEST(CliOptions, RunModes) {
       {{"--verbose", "-v"}, false, TCliVerbosity::Verbose},
       {{"--update", "/D:/x"}, false, TCliVerbosity::Normal, true},
       {{"-n", "--update", "--update"}, true, TCliVerbosity::Normal, true},
+      {{"--list", "/D:/x"}, false, TCliVerbosity::Normal, false, true},
+      {{"-0"}, false, TCliVerbosity::Normal, false, true, true},
+      {{"--shard", "2/3", "--shard=1/3"}, false, TCliVerbosity::Normal, false, false, false, "2/3"},
+      {{"--shard=10000/10000", "--list"},
+       false,
+       TCliVerbosity::Normal,
+       false,
+       true,
+       false,
+       "10000/10000"},
   };
   for (const Case &c : cases) {
     TCliOptions o;
@@ -204,6 +223,9 @@ TEST(CliOptions, RunModes) {
     EXPECT_EQ(o.DryRun, c.dryRun);
     EXPECT_EQ(o.Verbosity, c.verbosity);
     EXPECT_EQ(o.Update, c.update);
+    EXPECT_EQ(o.List, c.list);
+    EXPECT_EQ(o.ListNul, c.nul);
+    EXPECT_EQ(o.Shard, c.shard);
   }
 }
 
@@ -211,13 +233,13 @@ TEST(CliOptions, RunModes) {
 // example parses.
 TEST(CliOptions, HelpShowsEveryOptionWithAnExampleThatWorks) {
   const QString &help = str::_msg_CliHelp;
-  const QStringList longOptions{"--dir",         "--file",       "--store",      "--ini",
-                                "--output-home", "--lame",       "--code-page",  "--jobs",
-                                "--dry-run",     "--quiet",      "--verbose",    "--help",
-                                "--update",      "--cover",      "--cover-size", "--copy-cover",
-                                "--replaygain",  "--stall-time", "--htoa"};
+  const QStringList longOptions{
+      "--dir",       "--file",  "--store",      "--ini",        "--output-home", "--lame",
+      "--code-page", "--jobs",  "--dry-run",    "--quiet",      "--verbose",     "--help",
+      "--update",    "--cover", "--cover-size", "--copy-cover", "--replaygain",  "--stall-time",
+      "--htoa",      "--shard", "--list"};
   const QStringList otherForms{"/D:", "/F:", "/PC", "/PU", "/PR", "-n",
-                               "-q",  "-v",  "-h",  "/?",  "/A"};
+                               "-q",  "-v",  "-h",  "/?",  "/A",  "-0"};
   QStringList examples;
   for (const QString &line : help.split(u'\n')) {
     const qsizetype at = line.indexOf(QStringLiteral("例: quarrow-cli "));

@@ -41,6 +41,7 @@ namespace {
   X(CopyCoverArt) \
   X(WriteMP3CueSheet) \
   X(HiddenTrackOne) \
+  X(Shard) \
   X(ReplayGain) \
   X(ReplayGainTruePeak) \
   X(CRCCaption) \
