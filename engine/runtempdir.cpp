@@ -2,6 +2,7 @@
 #include "engine/runtempdir.h"
 
 #include "messages/str.h"
+#include "platform/openat.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,10 +81,10 @@ int LockDeadOwner(int dirFd, const QByteArray &name) {
       !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid())
     return -1;
   const int runFd =
-      ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      OpenAt(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (runFd < 0)
     return -1;
-  const int ownerFd = ::openat(runFd, kRunOwnerFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  const int ownerFd = OpenAt(runFd, kRunOwnerFile, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   ::close(runFd);
   if (ownerFd < 0)
     return -1;
@@ -135,7 +136,7 @@ bool ProcessLives(long long pid) {
 bool RemoveDeadPart(int dirFd, const QByteArray &name, long long pid) {
   if (ProcessLives(pid))
     return false;
-  const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenAt(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return false;
   struct stat opened {};

@@ -1,6 +1,7 @@
 // The output folder's update lock; see updatelock.h.
 #include "engine/updatelock.h"
 
+#include "platform/openat.h"
 #include "platform/reservednames.h"
 
 #include <QFile>
@@ -54,8 +55,8 @@ TUpdateLocks::TTake TUpdateLocks::Take(const QString &outputDir) {
     return take;
   }
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    const int fd = ::openat(dirFd, kUpdateLockFile,
-                            O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = OpenAt(dirFd, kUpdateLockFile,
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
       break;
     }
