@@ -225,8 +225,12 @@ TEST(ShelfRecipes, TheSlurmScriptAndTheJobManifestAreWellFormed) {
              {"-c",
               "import sys, yaml\n"
               "job = yaml.safe_load(open(sys.argv[1]))\n"
-              "assert job['kind'] == 'Job' and job['spec']['completionMode'] == 'Indexed'\n"
-              "args = job['spec']['template']['spec']['containers'][0]['args'][0]\n"
+              "body = lambda node, key: next(v for v in node.values() if isinstance(v, dict) and "
+              "key in v)\n"
+              "job_body = body(job, 'completionMode')\n"
+              "assert job['kind'] == 'Job' and job_body['completionMode'] == 'Indexed'\n"
+              "pod = body(job_body['template'], 'containers')\n"
+              "args = pod['containers'][0]['args'][0]\n"
               "assert '--shard' in args and 'JOB_COMPLETION_INDEX' in args\n",
               docs + "quarrow-job.yaml"});
   ASSERT_TRUE(yaml.waitForFinished(30000));
