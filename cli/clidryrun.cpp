@@ -18,6 +18,7 @@
 #include "engine/trackinput.h"
 #include "engine/trackoutput.h"
 #include "engine/trackverify.h"
+#include "engine/updatelock.h"
 #include "engine/updatemode.h"
 #include "id3/id3tag.h"
 #include "messages/error.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +113,13 @@ void TCliDryRun::PlanCueSheet(const QString &entry, TDryRunCue &cue) {
       log(0, 0, str::Format(str::_log_s_CreateDirectory, {outDir}));
     }
     cue.OutputDir = outDir;
+    if (update && UpdateFolderClaimed(outDir)) {
+      // The run would pass it by now, and its files are another run's to examine and make.
+      log(0, 0, str::Format(str::_log_s_UpdateSheetPassedBy, {outDir}));
+      cue.Claimed = true;
+      receiver_.SetFileState(node, FileStateConverted);
+      return;
+    }
 
     log(0, 0, str::Format(str::_log_s_WaveFileName, {sheet.AudioFileTitle()}));
     log(0, 0, str::Format(str::_log_s_WaveFormat, {CueSheetFormatText(sheet)}));
@@ -235,7 +244,9 @@ QString DryRunSummaryText(const QList<TDryRunCue> &cues, bool colour) {
     audio += cue.AudioSeconds;
     QString line = str::Format(QStringLiteral("[%s] "), {cue.Entry}) +
                    str::Format(str::_fmt_d_CliPlanned, {static_cast<int>(cue.Files.size())});
-    if (cue.Update) {
+    if (cue.Claimed) {
+      line = str::Format(QStringLiteral("[%s] "), {cue.Entry}) + str::_txt_CliCuePassedBy;
+    } else if (cue.Update) {
       line += QStringLiteral(" / ") +
               str::Format(str::_fmt_d_CliPlannedKeep, {static_cast<int>(cue.Kept.size())});
     }
@@ -253,6 +264,16 @@ QString DryRunSummaryText(const QList<TDryRunCue> &cues, bool colour) {
   lines.append(
       str::Format(str::_fmt_sds_CliDryRunTotals,
                   {FailureColour(cueTotal, colour && failed > 0), files, SecondsText(audio)}));
+  if (std::any_of(cues.begin(), cues.end(), [](const TDryRunCue &cue) { return cue.Update; })) {
+    int upToDate = 0;
+    int claimed = 0;
+    for (const TDryRunCue &cue : cues) {
+      upToDate += cue.Update && !cue.Claimed && !cue.Failed && cue.Files.isEmpty() ? 1 : 0;
+      claimed += cue.Claimed ? 1 : 0;
+    }
+    const int toDo = static_cast<int>(cues.size()) - upToDate - claimed;
+    lines.append(str::Format(str::_fmt_ddd_CliDryRunShelf, {upToDate, claimed, toDo}));
+  }
   return lines.join(u'\n');
 }
 

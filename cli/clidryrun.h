@@ -22,7 +22,8 @@ struct TDryRunCue {
   QStringList Kept;  // update mode: the MP3 files the run would keep as they are
   bool Update = false;
   double AudioSeconds = 0;
-  bool Failed = false; // the run would fail on this cue sheet or one of its tracks
+  bool Failed = false;  // the run would fail on this cue sheet or one of its tracks
+  bool Claimed = false; // update mode: another run holds its output folder now
 };
 
 class TCliDryRun {
@@ -52,5 +53,6 @@ private:
 int ExecuteDryRun(const TCliRun &run, TCliReceiver &receiver, TWaveStreamManager &manager);
 
 // The dry run's summary: per cue sheet its output directory and the files it would make; the
-// totals. Failures in colour when colour is set.
+// totals, and in update mode how many sheets are up to date, in another run's work and still to
+// do. Failures in colour when colour is set.
 QString DryRunSummaryText(const QList<TDryRunCue> &cues, bool colour);

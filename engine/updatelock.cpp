@@ -83,3 +83,23 @@ TUpdateLocks::TTake TUpdateLocks::Take(const QString &outputDir) {
   ::close(dirFd);
   return take;
 }
+
+bool UpdateFolderClaimed(const QString &outputDir) {
+  const int dirFd =
+      ::open(QFile::encodeName(outputDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    return false;
+  }
+  const int fd = OpenAt(dirFd, kUpdateLockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  ::close(dirFd);
+  if (fd < 0) {
+    return false;
+  }
+  // Asks whether a lock as the holder takes it would be refused, without taking it.
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}

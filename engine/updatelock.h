@@ -31,3 +31,7 @@ private:
   std::mutex mutex_;
   std::map<TFileId, std::weak_ptr<void>> held_;
 };
+
+// Whether another process holds outputDir's update lock now. Makes nothing: a folder without the
+// lock file, or whose lock file nobody holds (its holder died), is not claimed.
+bool UpdateFolderClaimed(const QString &outputDir);

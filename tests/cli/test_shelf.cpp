@@ -171,17 +171,33 @@ TEST_F(ShelfTest, ARunKilledMidAlbumLeavesItToTheOthers) {
   for (int i = 0; i < 1200 && !QFileInfo::exists(started); ++i)
     QThread::msleep(50);
   ASSERT_TRUE(QFileInfo::exists(started));
-  // Two more runs go through the shelf meanwhile and pass the held album by.
+  // Two more runs go through the shelf meanwhile and pass the held album by. Their encoders wait
+  // until the first run is dead, so neither can reach the end of its listing while it lives.
+  const QString killed = root_.filePath("killed");
+  const QString waiting = root_.filePath("waiting");
+  const QString gated =
+      Wrapper("gated-lame", "echo x >> '" + waiting.toUtf8() + "'\nwhile [ ! -e '" +
+                                killed.toUtf8() + "' ]; do sleep 0.05; done\n");
   QProcess second, third;
   second.setProcessEnvironment(env_);
   third.setProcessEnvironment(env_);
-  second.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, lame_));
-  third.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, lame_));
-  QThread::msleep(500);
+  // One track at a time: once both encoders wait, both runs have passed the held album by.
+  second.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, gated) << "--jobs"
+                                                                                 << "1");
+  third.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, gated) << "--jobs"
+                                                                                << "1");
+  const auto bothWaiting = [&] {
+    QFile f(waiting);
+    return f.open(QIODevice::ReadOnly) && f.readAll().count('\n') >= 2;
+  };
+  for (int i = 0; i < 1200 && !bothWaiting(); ++i)
+    QThread::msleep(50);
+  ASSERT_TRUE(bothWaiting());
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   ASSERT_TRUE(first.waitForFinished(30000));
-  // Its encoder, orphaned, ends too.
+  // Its encoder, orphaned, ends too; the others go on.
   ASSERT_TRUE(testsupport::WriteFileBytes(go, QByteArray()));
+  ASSERT_TRUE(testsupport::WriteFileBytes(killed, QByteArray()));
   ASSERT_TRUE(second.waitForFinished(300000));
   ASSERT_TRUE(third.waitForFinished(300000));
   const QByteArray log = second.readAllStandardOutput() + third.readAllStandardOutput();
@@ -196,6 +212,8 @@ TEST_F(ShelfTest, ARunKilledMidAlbumLeavesItToTheOthers) {
         << name.toStdString();
   }
   EXPECT_EQ(mp3, 2 * kAlbums) << log.toStdString();
+  // Every track was made once, besides the one the dead run's encoder never finished.
+  EXPECT_EQ(Calls(), 2 * kAlbums + 1);
   QFile::remove(calls_);
   ASSERT_EQ(Cli(Args(out_, lame_)), 0);
   EXPECT_EQ(Calls(), 0);

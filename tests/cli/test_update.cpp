@@ -17,7 +17,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +157,45 @@ TEST_F(UpdateTest, OnlyTheAlbumAddedIsConverted) {
   EXPECT_TRUE(out.contains(Counts(2, 0, 0)));
   EXPECT_TRUE(out.contains(Counts(0, 3, 0)));
   EXPECT_TRUE(out.contains(str::Format(str::_fmt_ddd_UpdateTotals, {2, 3, 0})));
+}
+
+// The dry run over a shelf where other runs are at work: a folder whose lock another process holds
+// is in work and is not examined; one whose lock file was left by a run that died is examined as
+// any other. Nothing is made, not even a lock file.
+TEST_F(UpdateTest, DryRunCountsSheetsUpToDateInWorkAndToDo) {
+  MakeAlbum("done");
+  MakeAlbum("claimed");
+  ASSERT_EQ(Run({"--update"}), 0);
+  MakeAlbum("new", 3);
+  ASSERT_TRUE(testsupport::WriteFileBytes(out_ + "/done/.quarrow-update.lock", QByteArray()));
+  // Another run's claim, as it takes it: an open-file-description lock on the folder's lock file.
+  const int fd = ::open(QFile::encodeName(out_ + "/claimed/.quarrow-update.lock").constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  struct flock claim {};
+  claim.l_type = F_WRLCK;
+  claim.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &claim), 0);
+  const TSnapshot before = Snapshot(out_);
+  ResetCalls();
+  QString out;
+  EXPECT_EQ(Run({"--update", "--dry-run"}, &out), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(str::Format(str::_fmt_ddd_CliDryRunShelf, {1, 1, 1})))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(str::Format(str::_log_s_UpdateSheetPassedBy, {out_ + "/claimed"})));
+  EXPECT_EQ(Count(out, str::_txt_CliCuePassedBy), 1);
+  EXPECT_EQ(Count(out, str::_log_UpdateSkip), 2);
+  ::close(fd);
+  EXPECT_EQ(Calls(), 0);
+  EXPECT_TRUE(Snapshot(out_) == before);
+
+  // The claim let go, the sheet is up to date; a dry run outside update mode counts nothing.
+  EXPECT_EQ(Run({"--update", "--dry-run"}, &out), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(str::Format(str::_fmt_ddd_CliDryRunShelf, {2, 0, 1})))
+      << out.toStdString();
+  EXPECT_EQ(Run({"--dry-run"}, &out), 0) << out.toStdString();
+  EXPECT_FALSE(out.contains(str::_fmt_ddd_CliDryRunShelf.left(12)));
+  EXPECT_EQ(Calls(), 0);
 }
 
 // Track 2's audio changes in the image (and the image's time with it): track 1 is kept on its

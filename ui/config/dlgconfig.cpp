@@ -127,7 +127,7 @@ void TDlgConfig::ConnectHandlers() {
 
   connect(FCheckCRC, &QCheckBox::clicked, this, [this] { FCheckCRCClick(); });
   // A code page no converter knows would fail every sheet without a byte-order mark.
-  for (QLineEdit *field : {FCueCodePage, FLamePath, FOutputMP3DirName, FOutputFileName})
+  for (QLineEdit *field : {FCueCodePage, FShard, FLamePath, FOutputMP3DirName, FOutputFileName})
     connect(field, &QLineEdit::textChanged, this, [this, field] { CheckField(field); });
 
   FLamePath->installEventFilter(this);
@@ -242,6 +242,7 @@ void TDlgConfig::FillSystem(const TSettings &s) {
   FCueCodePage->setText(s.CueCodePage);
   FParallelTracks->setValue(std::clamp(s.ParallelTracks, 0, 99));
   FUpdateMode->setChecked(s.UpdateMode);
+  FShard->setText(s.Shard);
   FSetHomeOnSingleDirDrag->setChecked(s.SetHomeOnSingleDirDrag);
   FShowMenu->setChecked(s.ShowMenu);
   FCheckCRC->setChecked(s.CheckCRC);
@@ -356,6 +357,7 @@ void TDlgConfig::CopyBack() {
   s.CueCodePage = FCueCodePage->text().trimmed();
   s.ParallelTracks = FParallelTracks->value();
   s.UpdateMode = FUpdateMode->isChecked();
+  s.Shard = FShard->text().trimmed();
   s.SetHomeOnSingleDirDrag = FSetHomeOnSingleDirDrag->isChecked();
   s.ShowMenu = FShowMenu->isChecked();
   s.CheckCRC = FCheckCRC->isChecked();

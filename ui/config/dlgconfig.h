@@ -97,6 +97,7 @@ public:
   QLineEdit *FCueCodePage;
   QSpinBox *FParallelTracks;
   QCheckBox *FUpdateMode;
+  QLineEdit *FShard;
   QCheckBox *FSetHomeOnSingleDirDrag;
   QCheckBox *FShowMenu;
   QCheckBox *FCheckCRC;

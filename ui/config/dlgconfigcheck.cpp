@@ -1,7 +1,8 @@
 // The settings dialog's checks of the fields whose content would certainly fail a run: the
-// directory and file name templates, the cue code page and the LAME path.
+// directory and file name templates, the cue code page, the share of the shelf and the LAME path.
 #include "ui/config/dlgconfig.h"
 
+#include "frontend/shard.h"
 #include "macros/expand.h"
 #include "platform/textfile.h"
 #include "ui/config/captions.h"
@@ -43,6 +44,9 @@ QString TDlgConfig::FieldProblem(const QLineEdit *field) const {
     const QString name = text.trimmed();
     return !name.isEmpty() && TextEncodingByName(name).isEmpty() ? cfgtxt::errCodePage : QString();
   }
+  if (field == FShard) {
+    return ParseShard(text.trimmed()) ? QString() : cfgtxt::errShard;
+  }
   if (field == FLamePath) {
     // Empty: the program looks for lame itself when it loads the settings.
     const QFileInfo lame(text);
@@ -69,6 +73,7 @@ void TDlgConfig::CheckField(QLineEdit *field) {
 
 void TDlgConfig::btnOKClick() {
   const std::pair<QLineEdit *, QString> fields[] = {{FCueCodePage, cfgtxt::FCueCodePage},
+                                                    {FShard, cfgtxt::FShard},
                                                     {FLamePath, cfgtxt::FLamePath},
                                                     {FOutputMP3DirName, cfgtxt::FOutputMP3DirName},
                                                     {FOutputFileName, cfgtxt::FOutputFileName}};

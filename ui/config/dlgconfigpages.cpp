@@ -126,6 +126,10 @@ void TDlgConfig::BuildSystemPage() {
   FUpdateMode = NewCheckBox(QStringLiteral("FUpdateMode"), cfgtxt::FUpdateMode, tbsSystem);
   FUpdateMode->setToolTip(cfgtxt::hint_FUpdateMode);
 
+  auto *shard = new QVBoxLayout;
+  FShard = AddHintedEdit(shard, QStringLiteral("FShard"), cfgtxt::FShard, cfgtxt::hint_FShard,
+                         tbsSystem);
+
   FSetHomeOnSingleDirDrag = NewCheckBox(QStringLiteral("FSetHomeOnSingleDirDrag"),
                                         cfgtxt::FSetHomeOnSingleDirDrag, tbsSystem);
   FShowMenu = NewCheckBox(QStringLiteral("FShowMenu"), cfgtxt::FShowMenu, tbsSystem);
@@ -146,6 +150,7 @@ void TDlgConfig::BuildSystemPage() {
   layout->addWidget(gbxCueRead);
   layout->addLayout(parallel);
   layout->addWidget(FUpdateMode);
+  layout->addLayout(shard);
   layout->addWidget(FSetHomeOnSingleDirDrag);
   layout->addWidget(FShowMenu);
   layout->addSpacing(Spacing);

@@ -53,6 +53,7 @@ TEST_F(ConfigRoundTrip, ChangedSettingsSurviveARestartAndDriveTheConversion) {
       d.FCueCodePage->setText(QStringLiteral(" UTF-8 "));
       d.FParallelTracks->setValue(3);
       d.FUpdateMode->click();
+      d.FShard->setText(QStringLiteral(" 1/1 "));
       d.pgcMain->setCurrentWidget(d.tbsLog);
       return QDialog::Accepted;
     }));
@@ -76,6 +77,7 @@ TEST_F(ConfigRoundTrip, ChangedSettingsSurviveARestartAndDriveTheConversion) {
     EXPECT_EQ(d.FCueCodePage->text(), QStringLiteral("UTF-8"));
     EXPECT_EQ(d.FParallelTracks->value(), 3);
     EXPECT_TRUE(d.FUpdateMode->isChecked());
+    EXPECT_EQ(d.FShard->text(), QStringLiteral("1/1"));
     return QDialog::Rejected;
   });
 

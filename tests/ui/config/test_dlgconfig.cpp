@@ -472,6 +472,12 @@ TEST_F(DlgConfig, OKRefusesFieldsThatCannotWork) {
          return d.FCueCodePage;
        },
        cfgtxt::FCueCodePage, cfgtxt::errCodePage, QStringLiteral("windows-1251")},
+      {"share of the shelf",
+       [](TDlgConfig &d) {
+         d.FShard->setText(QStringLiteral("4/3"));
+         return d.FShard;
+       },
+       cfgtxt::FShard, cfgtxt::errShard, QStringLiteral("2/3")},
       {"lame path",
        [&](TDlgConfig &d) {
          d.FLamePath->setText(notExecutable);
@@ -508,6 +514,7 @@ TEST_F(DlgConfig, OKRefusesFieldsThatCannotWork) {
   EXPECT_EQ(S().OutputMP3DirName, "%ATitle%");
   EXPECT_EQ(S().OutputFileName, "%TrackNo,,,02%");
   EXPECT_EQ(S().CueCodePage, "windows-1251");
+  EXPECT_EQ(S().Shard, "2/3");
   EXPECT_EQ(S().LamePath, "/bin/true");
 }
 
@@ -701,6 +708,7 @@ TEST_F(DlgConfig, CaptionsOfThePages) {
                            "FCueCodePage",
                            "FParallelTracks",
                            "FUpdateMode",
+                           "FShard",
                            "FCRCType",
                            "FLamePath",
                            "FCompressType",
