@@ -16,26 +16,38 @@ function(quarrow_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# quarrow_test(<name> SOURCES <files...> LIBS <libs...>)
-# A GoogleTest executable registered with CTest. Tests find the project's source tree, the
-# shared test data and the build's bin directory through compile definitions.
-function(quarrow_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
+# quarrow_test_settings(<target>)
+# How every test file is compiled: the project's source tree, the shared test data and the
+# build's bin directory through compile definitions, QStrings printed alike in failure messages.
+function(quarrow_test_settings target)
+  target_link_libraries(${target} PRIVATE GTest::gtest Qt6::Core)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
     QUARROW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QUARROW_TESTDATA_DIR="${QUARROW_TESTDATA_DIR}"
     QUARROW_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     QUARROW_PLUGIN_DIR="${QUARROW_PLUGIN_DIR}")
-  # Every test file prints QStrings the same way in failure messages.
-  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/print_qstring.h)
   # Under the sanitizers the test files themselves are not optimised: a test spends its time in
   # the program's code, which keeps its optimisation, while optimising GoogleTest's expansions
   # under AddressSanitizer was most of the suite's build time.
   if(QUARROW_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# quarrow_test(<name> SOURCES <files...> LIBS <libs...>)
+# A GoogleTest executable registered with CTest. With clang every test file starts from one
+# precompiled header (tests/support/testpch.h, built once by quarrow_testpch); elsewhere the
+# QString printer is force-included.
+function(quarrow_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  quarrow_test_settings(${name})
+  if(TARGET quarrow_testpch)
+    target_precompile_headers(${name} REUSE_FROM quarrow_testpch)
+  else()
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/print_qstring.h)
   endif()
   quarrow_embed_version(${name} DESCRIPTION "quarrow test program ${name}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

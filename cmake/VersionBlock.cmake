@@ -25,4 +25,6 @@ function(quarrow_embed_version target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp)
   configure_file(${QUARROW_VERSION_TEMPLATE} ${out} @ONLY)
   target_sources(${target} PRIVATE ${out})
+  # A block of data needs no test headers.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

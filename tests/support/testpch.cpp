@@ -1,0 +1,1 @@
+// The translation unit that builds the suite's precompiled header (testpch.h).
