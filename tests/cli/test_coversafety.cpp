@@ -2,6 +2,7 @@
 // lead to devices or FIFOs (the run and the dry run end, without that picture, saying why), and
 // copies into an output folder where the name is already taken (by another album's picture, the
 // same picture, or a link to a device or a FIFO): nothing is replaced and no copy is claimed.
+#include "clifolders.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "support/mutagen.h"
@@ -47,15 +48,10 @@ QByteArray FileBytes(const QString &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class CoverSafetyTest : public ::testing::Test {
+class CoverSafetyTest : public testsupport::CliFoldersTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    in_ = root_.filePath("in");
-    out_ = root_.filePath("out");
-    QDir().mkpath(in_);
-    QDir().mkpath(out_);
-    ini_ = root_.filePath("settings.ini");
+    ASSERT_TRUE(MakeFolders());
     WriteIni({});
   }
 
@@ -120,9 +116,6 @@ protected:
   static QStringList Mp3Files(const QString &dir) {
     return QDir(dir).entryList({"*.mp3"}, QDir::Files, QDir::Name);
   }
-
-  QTemporaryDir root_;
-  QString in_, out_, ini_;
 };
 
 QString Skipped(const QString &name, const QString &why) {

@@ -5,6 +5,7 @@
 // the encoder's padding), is as long as its track at the image's rate to a millisecond and holds
 // its own tone. Then the cue sheets kept inside images (FLAC CUESHEET comment, FLAC binary
 // block, WavPack APEv2 item) give the same MP3 audio as the same image with a .cue file.
+#include "clifolders.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "support/encodedaudio.h"
@@ -119,17 +120,11 @@ QByteArray AudioOf(const QString &mp3) {
   return bytes.mid(10 + size);
 }
 
-class ImageFormats : public ::testing::Test {
+class ImageFormats : public testsupport::CliFoldersTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    in_ = root_.filePath("in");
-    out_ = root_.filePath("out");
-    QDir().mkpath(in_);
-    QDir().mkpath(out_);
-    ini_ = root_.filePath("settings.ini");
     // The CRC check on, so that its line shows what it says of audio other than a CD's.
-    testsupport::WriteFileBytes(ini_, "[System]\nCheckCRC=1\n");
+    ASSERT_TRUE(MakeFolders("[System]\nCheckCRC=1\n"));
   }
 
   QString Album(const QString &name) {
@@ -153,9 +148,6 @@ protected:
   QStringList Outputs(const QString &album) const {
     return QDir(out_ + u'/' + album).entryList({"*.mp3"}, QDir::Files, QDir::Name);
   }
-
-  QTemporaryDir root_;
-  QString in_, out_, ini_;
 };
 
 TEST_F(ImageFormats, EveryTrackAsLongAsItsCueTimesAtTheImagesRateWithItsOwnTone) {

@@ -2,6 +2,7 @@
 // a writer that died is removed by the next run into that folder while a live writer's stays; an
 // update run never replaces a file other than the one it examined, nor one that appeared after
 // it looked; two update runs of one shelf at once make every track once, each sheet in one run.
+#include "clifolders.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "platform/reservednames.h"
@@ -36,28 +37,14 @@ QStringList FilesUnder(const QString &dir) {
   return files;
 }
 
-class PlacementTest : public ::testing::Test {
+class PlacementTest : public testsupport::CliFoldersTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    in_ = root_.filePath("in");
-    out_ = root_.filePath("out");
-    QDir().mkpath(in_);
-    QDir().mkpath(out_);
-    ini_ = root_.filePath("settings.ini");
-    ASSERT_TRUE(testsupport::WriteFileBytes(ini_, QByteArray()));
-    calls_ = root_.filePath("calls");
-    lame_ = root_.filePath("lame");
-  }
+  void SetUp() override { ASSERT_TRUE(MakeFolders()); }
 
   // The encoder behind a script that counts its starts and runs before (shell text, with the
   // track number the run gives the encoder's output in $track).
   void WriteEncoder(const QByteArray &before = QByteArray()) {
-    const QByteArray script = "#!/bin/sh\necho x >> '" + calls_.toUtf8() +
-                              "'\nfor a; do track=$a; done\ntrack=${track##*/}\n" + before +
-                              "\nexec /usr/bin/lame \"$@\"\n";
-    ASSERT_TRUE(testsupport::WriteFileBytes(lame_, script));
-    QFile::setPermissions(lame_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    lame_ = CountingLame("lame", "for a; do track=$a; done\ntrack=${track##*/}\n" + before);
   }
 
   // An album of two one-second tracks, "01 曲1.mp3" and "02 曲2.mp3".
@@ -82,10 +69,7 @@ protected:
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
-  int Calls() const { return static_cast<int>(ReadAll(calls_).count('\n')); }
-
-  QTemporaryDir root_;
-  QString in_, out_, ini_, calls_, lame_;
+  QString lame_;
 };
 
 // The pid of a process that has ended.

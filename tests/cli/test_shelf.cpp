@@ -2,6 +2,7 @@
 // (--shard) cover every sheet exactly once; three cooperating update runs started together by
 // GNU parallel make every track exactly once, the same bytes as one run; a run killed in the
 // middle of an album leaves it to the others, which finish the shelf with nothing left over.
+#include "clifolders.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "testwav.h"
@@ -22,36 +23,18 @@ namespace {
 
 constexpr int kAlbums = 12;
 
-class ShelfTest : public ::testing::Test {
+class ShelfTest : public testsupport::CliFoldersTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    in_ = root_.filePath("in");
-    out_ = root_.filePath("out");
-    QDir().mkpath(in_);
-    QDir().mkpath(out_);
+    ASSERT_TRUE(MakeFolders());
     // The runs' private folders go here, where the test can see what is left of them.
     tmp_ = root_.filePath("tmp");
     QDir().mkpath(tmp_);
     env_ = QProcessEnvironment::systemEnvironment();
     env_.insert(QStringLiteral("TMPDIR"), tmp_);
-    ini_ = root_.filePath("settings.ini");
-    ASSERT_TRUE(testsupport::WriteFileBytes(ini_, QByteArray()));
-    calls_ = root_.filePath("calls");
-    lame_ = Wrapper("lame", "");
+    lame_ = CountingLame("lame");
     for (int a = 1; a <= kAlbums; ++a)
       MakeAlbum(QStringLiteral("artist %1/album %2").arg((a + 2) / 3).arg(a));
-  }
-
-  // The encoder behind a script that counts its starts (one line each) before it runs; extra
-  // runs first.
-  QString Wrapper(const QString &name, const QByteArray &extra) {
-    const QString path = root_.filePath(name);
-    EXPECT_TRUE(testsupport::WriteFileBytes(path, "#!/bin/sh\necho x >> '" + calls_.toUtf8() +
-                                                      "'\n" + extra +
-                                                      "exec /usr/bin/lame \"$@\"\n"));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
   }
 
   void MakeAlbum(const QString &dir) {
@@ -84,11 +67,6 @@ protected:
     return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
   }
 
-  int Calls() const {
-    QFile f(calls_);
-    return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : 0;
-  }
-
   // Every file under dir with its bytes.
   static QMap<QString, QByteArray> Files(const QString &dir) {
     QMap<QString, QByteArray> files;
@@ -102,8 +80,7 @@ protected:
     return files;
   }
 
-  QTemporaryDir root_;
-  QString in_, out_, tmp_, ini_, calls_, lame_;
+  QString tmp_, lame_;
   QProcessEnvironment env_;
 };
 
@@ -141,7 +118,7 @@ TEST_F(ShelfTest, ThreeRunsTogetherMakeEveryTrackOnceAsOneRunWould) {
   QDir().mkpath(alone);
   ASSERT_EQ(Cli(Args(alone, lame_)), 0);
   ASSERT_EQ(Calls(), 2 * kAlbums);
-  QFile::remove(calls_);
+  ResetCalls();
 
   QProcess parallel;
   parallel.setProcessEnvironment(env_);
@@ -162,8 +139,9 @@ TEST_F(ShelfTest, ARunKilledMidAlbumLeavesItToTheOthers) {
   // The first run's encoder waits until it is told to go on, so the run holds its first album.
   const QString go = root_.filePath("go");
   const QString started = root_.filePath("started");
-  const QString held = Wrapper("held-lame", "touch '" + started.toUtf8() + "'\nwhile [ ! -e '" +
-                                                go.toUtf8() + "' ]; do sleep 0.05; done\n");
+  const QString held =
+      CountingLame("held-lame", "touch '" + started.toUtf8() + "'\nwhile [ ! -e '" + go.toUtf8() +
+                                    "' ]; do sleep 0.05; done\n");
   QProcess first;
   first.setProcessEnvironment(env_);
   first.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, held) << "--jobs"
@@ -176,8 +154,8 @@ TEST_F(ShelfTest, ARunKilledMidAlbumLeavesItToTheOthers) {
   const QString killed = root_.filePath("killed");
   const QString waiting = root_.filePath("waiting");
   const QString gated =
-      Wrapper("gated-lame", "echo x >> '" + waiting.toUtf8() + "'\nwhile [ ! -e '" +
-                                killed.toUtf8() + "' ]; do sleep 0.05; done\n");
+      CountingLame("gated-lame", "echo x >> '" + waiting.toUtf8() + "'\nwhile [ ! -e '" +
+                                     killed.toUtf8() + "' ]; do sleep 0.05; done\n");
   QProcess second, third;
   second.setProcessEnvironment(env_);
   third.setProcessEnvironment(env_);
@@ -214,7 +192,7 @@ TEST_F(ShelfTest, ARunKilledMidAlbumLeavesItToTheOthers) {
   EXPECT_EQ(mp3, 2 * kAlbums) << log.toStdString();
   // Every track was made once, besides the one the dead run's encoder never finished.
   EXPECT_EQ(Calls(), 2 * kAlbums + 1);
-  QFile::remove(calls_);
+  ResetCalls();
   ASSERT_EQ(Cli(Args(out_, lame_)), 0);
   EXPECT_EQ(Calls(), 0);
   EXPECT_TRUE(Files(out_) == files);

@@ -3,6 +3,7 @@
 // encoder options changed make exactly what they must, in place; a run killed in the middle is
 // finished by the next one, byte for byte as a clean run; files the program did not make are left
 // alone; a default run writes no record.
+#include "clifolders.h"
 #include "messages/format.h"
 #include "messages/str.h"
 #include "support/mutagen.h"
@@ -29,22 +30,12 @@ struct TSnapshot {
   bool operator==(const TSnapshot &) const = default;
 };
 
-class UpdateTest : public ::testing::Test {
+class UpdateTest : public testsupport::CliFoldersTest {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(root_.isValid());
-    in_ = root_.filePath("in");
-    out_ = root_.filePath("out");
-    QDir().mkpath(in_);
-    QDir().mkpath(out_);
-    ini_ = root_.filePath("settings.ini");
-    testsupport::WriteFileBytes(ini_, QByteArray());
+    ASSERT_TRUE(MakeFolders());
     // The encoder behind a wrapper that counts its starts.
-    calls_ = root_.filePath("calls");
-    lame_ = root_.filePath("lame");
-    testsupport::WriteFileBytes(
-        lame_, ("#!/bin/sh\necho x >> '" + calls_ + "'\nexec /usr/bin/lame \"$@\"\n").toUtf8());
-    QFile::setPermissions(lame_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    lame_ = CountingLame("lame");
   }
 
   // An album of tracks tracks of seconds seconds each.
@@ -78,12 +69,6 @@ protected:
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   }
 
-  int Calls() const {
-    QFile f(calls_);
-    return f.open(QIODevice::ReadOnly) ? static_cast<int>(f.readAll().count('\n')) : 0;
-  }
-  void ResetCalls() { QFile::remove(calls_); }
-
   // Every file under dir, its bytes and modification time.
   static TSnapshot Snapshot(const QString &dir) {
     TSnapshot s;
@@ -103,8 +88,7 @@ protected:
     return static_cast<int>(text.count(what));
   }
 
-  QTemporaryDir root_;
-  QString in_, out_, ini_, calls_, lame_;
+  QString lame_;
 };
 
 QString Counts(int kept, int made, int replaced) {
