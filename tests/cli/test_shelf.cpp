@@ -171,16 +171,18 @@ TEST_F(ShelfTest, ARunKilledMidAlbumLeavesItToTheOthers) {
   for (int i = 0; i < 1200 && !QFileInfo::exists(started); ++i)
     QThread::msleep(50);
   ASSERT_TRUE(QFileInfo::exists(started));
-  // Two more runs go through the shelf meanwhile and pass the held album by.
+  // Two more runs go through the shelf meanwhile and pass the held album by. Their encoders wait
+  // for the same go file, so that neither can end its pass (and its one look back at the albums it
+  // passed by) before the first run is killed: a whole pass takes less time than the wait below.
   QProcess second, third;
   second.setProcessEnvironment(env_);
   third.setProcessEnvironment(env_);
-  second.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, lame_));
-  third.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, lame_));
+  second.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, held));
+  third.start(QStringLiteral(QUARROW_BIN_DIR "/quarrow-cli"), Args(out_, held));
   QThread::msleep(500);
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   ASSERT_TRUE(first.waitForFinished(30000));
-  // Its encoder, orphaned, ends too.
+  // Its encoder, orphaned, ends too, and the other runs go on.
   ASSERT_TRUE(testsupport::WriteFileBytes(go, QByteArray()));
   ASSERT_TRUE(second.waitForFinished(300000));
   ASSERT_TRUE(third.waitForFinished(300000));
