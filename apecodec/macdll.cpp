@@ -1,27 +1,40 @@
-// The exported functions of libMAC.so. Decoding is TAPEDecoder's; no library on this system can
-// write Monkey's Audio, so every compressor function fails with an error code (a Monkey's Audio
-// SDK library installed in this one's place brings encoding). Nothing escapes as an exception.
+// The exported functions of libMAC.so. Decoding is TAPEDecoder's, in the module libMAC-decoder.so
+// (apedecompress.h) that the decompressor functions load on first use; no library on this system
+// can write Monkey's Audio, so every compressor function fails with an error code (a Monkey's
+// Audio SDK library installed in this one's place brings encoding). Nothing escapes as an
+// exception.
 #define MACDLL_LIBRARY
 #include "apecodec/macdll.h"
 
-#include "apecodec/apedecoder.h"
+#include "apecodec/apedecompress.h"
 
-#include <cstring>
-#include <memory>
-#include <new>
+#include <cstdio>
+#include <string>
 
 namespace {
+
+// Written to standard error when the decompressor's module cannot be loaded (the loader's
+// reason, which names the file).
+constexpr char kModuleMissing[] = "libMAC.so: 復号のモジュールを読み込めない : %s\n";
 
 // The oldest interface version whose callers this library serves.
 constexpr int kOldestCompatibleInterface = 3940;
 
-TAPEDecoder *Decoder(APE_DECOMPRESS_HANDLE handle) {
-  return static_cast<TAPEDecoder *>(handle);
-}
-
 void SetError(int *errorCode, int value) {
   if (errorCode)
     *errorCode = value;
+}
+
+// The decompressor's module, loaded when the first decompressor is made. Null when it cannot be
+// loaded; the reason then goes to standard error, the only channel the interface leaves.
+const TApeDecompress *Decompress() {
+  static TSideModule module(kApeDecompressModule, kApeDecompressInterface);
+  std::string error;
+  const auto *table = module.TableAs<TApeDecompress>(
+      LibraryDirectoryOf(reinterpret_cast<void *>(&GetVersionNumber)), error);
+  if (!table)
+    std::fprintf(stderr, kModuleMissing, error.c_str());
+  return table;
 }
 
 } // namespace
@@ -39,77 +52,40 @@ int MACDLL_CALL GetVersionNumber(void) {
 }
 
 APE_DECOMPRESS_HANDLE MACDLL_CALL c_APEDecompress_Create(const char *fileName, int *errorCode) {
-  try {
-    auto decoder = std::make_unique<TAPEDecoder>();
-    const int result = decoder->Open(fileName);
-    SetError(errorCode, result);
-    return result == APE_ERROR_SUCCESS ? decoder.release() : nullptr;
-  } catch (const std::bad_alloc &) {
-    SetError(errorCode, APE_ERROR_INSUFFICIENT_MEMORY);
-  } catch (...) {
+  const TApeDecompress *decompress = Decompress();
+  if (!decompress) {
     SetError(errorCode, APE_ERROR_UNDEFINED);
+    return nullptr;
   }
-  return nullptr;
+  return decompress->Create(fileName, errorCode);
 }
 
+// A handle exists only once the module is loaded; without the module every handle is foreign.
 void MACDLL_CALL c_APEDecompress_Destroy(APE_DECOMPRESS_HANDLE handle) {
-  delete Decoder(handle);
+  if (const TApeDecompress *decompress = handle ? Decompress() : nullptr)
+    decompress->Destroy(handle);
 }
 
 int MACDLL_CALL c_APEDecompress_GetData(APE_DECOMPRESS_HANDLE handle, char *buffer, ape_intn blocks,
                                         ape_intn *retrieved) {
+  if (const TApeDecompress *decompress = handle ? Decompress() : nullptr)
+    return decompress->GetData(handle, buffer, blocks, retrieved);
   if (retrieved)
     *retrieved = 0;
-  if (!handle)
-    return APE_ERROR_INVALID_FUNCTION_PARAMETER;
-  std::int64_t got = 0;
-  const int result = Decoder(handle)->GetData(buffer, blocks, got);
-  if (retrieved)
-    *retrieved = static_cast<ape_intn>(got);
-  return result;
+  return APE_ERROR_INVALID_FUNCTION_PARAMETER;
 }
 
 int MACDLL_CALL c_APEDecompress_Seek(APE_DECOMPRESS_HANDLE handle, ape_intn block) {
-  if (!handle)
-    return APE_ERROR_INVALID_FUNCTION_PARAMETER;
-  return Decoder(handle)->Seek(block);
+  if (const TApeDecompress *decompress = handle ? Decompress() : nullptr)
+    return decompress->Seek(handle, block);
+  return APE_ERROR_INVALID_FUNCTION_PARAMETER;
 }
 
 ape_intn MACDLL_CALL c_APEDecompress_GetInfo(APE_DECOMPRESS_HANDLE handle, int field,
                                              ape_intn param1, ape_intn param2) {
-  (void)param2;
-  if (!handle)
-    return APE_ERROR_UNDEFINED;
-  const TAPEDecoder &decoder = *Decoder(handle);
-  const APE_WAVEFORMATEX &format = decoder.Format();
-  switch (field) {
-  case APE_INFO_FILE_VERSION:
-    return decoder.FileVersion();
-  case APE_INFO_COMPRESSION_LEVEL:
-    return decoder.CompressionLevel();
-  case APE_INFO_SAMPLE_RATE:
-    return format.samplesPerSec;
-  case APE_INFO_BITS_PER_SAMPLE:
-    return format.bitsPerSample;
-  case APE_INFO_BYTES_PER_SAMPLE:
-    return format.bitsPerSample / 8;
-  case APE_INFO_CHANNELS:
-    return format.channels;
-  case APE_INFO_BLOCK_ALIGN:
-    return format.blockAlign;
-  case APE_INFO_TOTAL_BLOCKS:
-  case APE_DECOMPRESS_TOTAL_BLOCKS:
-    return static_cast<ape_intn>(decoder.TotalBlocks());
-  case APE_DECOMPRESS_CURRENT_BLOCK:
-    return static_cast<ape_intn>(decoder.CurrentBlock());
-  case APE_INFO_WAVEFORMATEX:
-    if (!param1)
-      return APE_ERROR_BAD_PARAMETER;
-    std::memcpy(reinterpret_cast<void *>(param1), &format, sizeof format);
-    return APE_ERROR_SUCCESS;
-  default:
-    return APE_ERROR_UNDEFINED;
-  }
+  if (const TApeDecompress *decompress = handle ? Decompress() : nullptr)
+    return decompress->GetInfo(handle, field, param1, param2);
+  return APE_ERROR_UNDEFINED;
 }
 
 APE_COMPRESS_HANDLE MACDLL_CALL c_APECompress_Create(int *errorCode) {

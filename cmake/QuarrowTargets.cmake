@@ -16,6 +16,25 @@ function(quarrow_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# quarrow_side_module(<name> DIRECTORY <dir> DESCRIPTION <text> SOURCES <files...> LIBS <libs...>)
+# <name>.so in <dir>: a module of the project's own that a plug-in or the program loads with
+# dlopen only when a run needs what it links (shared/sidemodule.h). Only its entry is visible;
+# the static code it links stays private, as in a plug-in.
+function(quarrow_side_module name)
+  cmake_parse_arguments(ARG "" "DIRECTORY;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_DIRECTORY}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  quarrow_embed_version(${name} DESCRIPTION "${ARG_DESCRIPTION}" ORIGINAL_FILENAME ${name}.so)
+endfunction()
+
 # quarrow_test_settings(<target>)
 # How every test file is compiled: the project's source tree, the shared test data and the
 # build's bin directory through compile definitions, QStrings printed alike in failure messages.
@@ -52,5 +71,7 @@ function(quarrow_test name)
   quarrow_embed_version(${name} DESCRIPTION "quarrow test program ${name}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()

@@ -35,6 +35,8 @@ QString CoverMimeType(const QByteArray &bytes);
 
 // Makes the tag's picture from a source's bytes. maxSide: the longest side allowed in pixels, 0
 // for no limit. False, with error set to the reason, when the bytes are not a JPEG or PNG that Qt
-// decodes whole, the picture is too large to decode, or the picture to store cannot be encoded.
+// decodes whole, the picture is too large to decode, the picture to store cannot be encoded, or
+// the picture module that decodes it (coverimage.h, loaded on the first picture) cannot be
+// loaded (_txt_s_CoverNoImageModule).
 bool PrepareCoverPicture(const QByteArray &bytes, int maxSide, TCoverPicture &picture,
                          QString &error);

@@ -3,6 +3,8 @@
 // laid out on a 16-pixel grid.
 #pragma once
 
+#include "plugin-ape/apedialog.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -12,7 +14,7 @@ class QTabWidget;
 
 class TConfigDlg : public QDialog {
 public:
-  enum { PageSettings = 0, PageAbout = 1 };
+  enum { PageSettings = ApeDialogPageSettings, PageAbout = ApeDialogPageAbout };
 
   // `page` 1 opens the about page, anything else the settings page. The about page is filled
   // from the version block of `pluginPath`; `macVersion` is the codec library's version number

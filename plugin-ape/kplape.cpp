@@ -1,16 +1,16 @@
 // kplape: the plug-in's entry point (loading and unloading), its capabilities and file type, and
-// the exports that open its dialog.
+// the exports that open its dialog, which lies in a module of its own (apedialog.h).
 #define WAVESTREAM_PLUGIN
 #include "plugins/wavestream.h"
 
+#include "plugin-ape/apedialog.h"
 #include "plugin-ape/apesettings.h"
-#include "plugin-ape/configape.h"
 #include "plugin-ape/kplapestate.h"
 #include "plugin-ape/strape.h"
+#include "shared/sidemodule.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -77,15 +77,32 @@ void Detach() {
   state.SettingsFile.clear();
 }
 
+// The dialog's module, loaded when a page first opens. Null when it cannot be loaded; the reason
+// then goes to standard error, since the interface has no channel for a message.
+const TApeDialog *Dialog() {
+  static TSideModule module(kApeDialogModule, kApeDialogInterface);
+  std::string error;
+  const auto *dialog = module.TableAs<TApeDialog>(
+      LibraryDirectoryOf(reinterpret_cast<void *>(&DllProcessEntry)), error);
+  if (!dialog)
+    std::fprintf(stderr, "%s\n",
+                 strape::_cmd_err_s_module.arg(QString::fromStdString(error)).toUtf8().constData());
+  return dialog;
+}
+
 void ShowDialog(WaveStreamWindow parent, int page) {
   TKplApeState &state = KplApe();
-  // A dialog needs the host's widget application and a loaded plug-in.
-  if (state.Attached == 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+  // A dialog needs the host's widget application and a loaded plug-in; without the application
+  // the dialog's module (Qt Widgets) is not even loaded.
+  QCoreApplication *application = QCoreApplication::instance();
+  if (state.Attached == 0 || !application || !application->inherits("QApplication"))
     return;
-  QWidget *owner = parent ? QWidget::find(reinterpret_cast<WId>(parent)) : nullptr;
+  const TApeDialog *dialog = Dialog();
+  if (!dialog)
+    return;
   int level = state.CompressionLevel;
-  if (ExecuteConfigDlg(owner, page, level, QString::fromUtf8(state.PluginPath.c_str()),
-                       state.Mac.Version, state.CanEncode) &&
+  if (dialog->Execute(parent, page, level, QString::fromUtf8(state.PluginPath.c_str()),
+                      state.Mac.Version, state.CanEncode) &&
       level != state.CompressionLevel) {
     state.CompressionLevel = level;
     state.CompressionLevelChanged = true;
@@ -133,7 +150,7 @@ int WAVESTREAM_CALL GetFileTypeInfo(int index, WaveStreamFileType *type) {
 
 void WAVESTREAM_CALL AboutDlg(WaveStreamWindow parent) {
   try {
-    ShowDialog(parent, TConfigDlg::PageAbout);
+    ShowDialog(parent, ApeDialogPageAbout);
   } catch (...) {
     // Nothing may cross the plug-in's boundary; a page that cannot be shown is simply not shown.
   }
@@ -141,7 +158,7 @@ void WAVESTREAM_CALL AboutDlg(WaveStreamWindow parent) {
 
 void WAVESTREAM_CALL ConfigDlg(WaveStreamWindow parent) {
   try {
-    ShowDialog(parent, TConfigDlg::PageSettings);
+    ShowDialog(parent, ApeDialogPageSettings);
   } catch (...) {
     // Nothing may cross the plug-in's boundary; a page that cannot be shown is simply not shown.
   }

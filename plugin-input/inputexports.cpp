@@ -6,14 +6,20 @@
 // live streams, so a foreign, stale or null handle is refused without ever being dereferenced.
 // One lock guards that set and every stream call, so the plug-in stays safe even for a caller
 // that does not serialise its calls.
+//
+// The decoding and the about page lie in modules of their own beside the plug-in, loaded the
+// first time a stream is opened or the page is shown (inputdecoder.h, aboutpage.h).
 #define WAVESTREAM_PLUGIN
 #include "plugins/wavestream.h"
 
-#include "plugin-input/aboutdlg.h"
+#include "plugin-input/aboutpage.h"
+#include "plugin-input/inputdecoder.h"
 #include "plugin-input/inputplugin.h"
+#include "plugin-input/strinput.h"
+#include "shared/sidemodule.h"
 
-#include <QApplication>
-#include <QWidget>
+#include <QCoreApplication>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
@@ -107,6 +113,28 @@ std::string OwnPath() {
   return info.dli_fname;
 }
 
+// The table of a module beside the plug-in, loaded on first use. Null when it cannot be loaded;
+// the reason then goes to standard error, since the interface has no channel for a message (the
+// host reports the failed call its own way).
+template <typename T> const T *ModuleTable(TSideModule &module) {
+  std::string error;
+  const T *table = module.TableAs<T>(LibraryDirectoryOf(reinterpret_cast<void *>(&GetCaps)), error);
+  if (!table)
+    std::fprintf(stderr, "%s\n",
+                 strinput::_err_s_Module.arg(QString::fromStdString(error)).toUtf8().constData());
+  return table;
+}
+
+const TInputDecoder *Decoder() {
+  static TSideModule module(InputPlugin().DecoderModule, kInputDecoderInterface);
+  return ModuleTable<TInputDecoder>(module);
+}
+
+const TInputAboutPage *AboutPage() {
+  static TSideModule module(kInputAboutModule, kInputAboutInterface);
+  return ModuleTable<TInputAboutPage>(module);
+}
+
 } // namespace
 
 WAVESTREAM_EXPORT void WAVESTREAM_CALL GetCaps(WaveStreamCaps *caps) {
@@ -141,8 +169,11 @@ WAVESTREAM_EXPORT WaveStreamHandle WAVESTREAM_CALL OpenStream(const char *fileNa
   if (!type || !IsRegularFile(fileName))
     return nullptr;
   try {
+    const TInputDecoder *decoder = Decoder();
+    if (!decoder)
+      return nullptr;
     // The decoder opens outside the lock; only its registration takes it.
-    std::unique_ptr<TInputStream> stream = InputPlugin().Open(fileName, *type);
+    std::unique_ptr<TInputStream> stream = decoder->Open(fileName, *type);
     if (!stream || !IsDeliverable(*stream))
       return nullptr;
     if (format)
@@ -203,14 +234,20 @@ WAVESTREAM_EXPORT int WAVESTREAM_CALL GetPosition(WaveStreamHandle h) {
 
 WAVESTREAM_EXPORT void WAVESTREAM_CALL AboutDlg(WaveStreamWindow parent) {
   try {
-    // A dialog needs the host's widget application.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    // A dialog needs the host's widget application; without one the page's module (Qt Widgets)
+    // is not even loaded.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || !application->inherits("QApplication"))
       return;
-    QWidget *owner = parent ? QWidget::find(reinterpret_cast<WId>(parent)) : nullptr;
+    const TInputAboutPage *page = AboutPage();
+    if (!page)
+      return;
     const TInputPluginInfo &info = InputPlugin();
-    TAboutDlg dialog(owner, info.AboutCaption, QString::fromUtf8(OwnPath().c_str()),
-                     info.LibraryCaption, info.LibraryVersion());
-    dialog.exec();
+    // Without its decoder module the page still opens, and names what is missing in the place
+    // of the library's version.
+    const TInputDecoder *decoder = Decoder();
+    page->Show(parent, info.AboutCaption, QString::fromUtf8(OwnPath().c_str()), info.LibraryCaption,
+               decoder ? decoder->LibraryVersion() : strinput::_txt_LibraryMissing);
   } catch (...) {
     // Nothing may cross the plug-in's boundary; a page that cannot be shown is simply not shown.
   }

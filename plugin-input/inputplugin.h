@@ -1,12 +1,12 @@
 // What an input plug-in tells the shared exports about itself. Each plug-in defines
 // InputPlugin() once; the exports of inputexports.cpp (the wave-stream interface, read only, with
-// an about page) are built from it.
+// an about page) are built from it. The decoding itself lies in the plug-in's decoder module
+// (inputdecoder.h), so that the plug-in answers what files it takes without mapping its codec
+// library.
 #pragma once
 
-#include "plugin-input/inputstream.h"
-
 #include <QString>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 struct TInputFileType {
@@ -18,14 +18,12 @@ struct TInputPluginInfo {
   const char *Name; // the display name of GetCaps
   std::uint16_t Version;
   std::vector<TInputFileType> FileTypes;
-  // The about page: its window caption, and the decoding library's name and version.
+  // The about page: its window caption and the decoding library's name.
   QString AboutCaption;
   QString LibraryCaption;
-  QString (*LibraryVersion)();
-  // Opens fileName (an existing regular file) as a file of type `type`, one of FileTypes. Null
-  // when the file is not such a file, is damaged or cannot be delivered as integer PCM. May
-  // throw; the exports turn that into a refusal.
-  std::unique_ptr<TInputStream> (*Open)(const char *fileName, const TInputFileType &type);
+  // The file name of the plug-in's decoder module, which lies beside the plug-in
+  // (plugin-input/inputdecoder.h).
+  const char *DecoderModule;
 };
 
 const TInputPluginInfo &InputPlugin();

@@ -1,9 +1,7 @@
-// kplwavpack: the input plug-in for WavPack files, decoded by libwavpack.
+// kplwavpack: the input plug-in for WavPack files. libwavpack is mapped only by its decoder
+// module (wavpackdecoder.cpp).
 #include "plugin-input/inputplugin.h"
 #include "plugin-wavpack/strwavpack.h"
-#include "plugin-wavpack/wavpackstream.h"
-
-#include <wavpack/wavpack.h>
 
 const TInputPluginInfo &InputPlugin() {
   static const TInputPluginInfo info{
@@ -12,9 +10,6 @@ const TInputPluginInfo &InputPlugin() {
       {{strwavpack::_wv_FileTypeExtension, strwavpack::_wv_FileTypeDescription}},
       strwavpack::_txt_dlg_caption,
       strwavpack::_txt_library,
-      [] { return QString::fromUtf8(WavpackGetLibraryVersionString()); },
-      [](const char *fileName, const TInputFileType &) -> std::unique_ptr<TInputStream> {
-        return TWavPackStream::Open(fileName);
-      }};
+      "kplwavpack-decoder.so"};
   return info;
 }

@@ -1,6 +1,6 @@
 // kplape loaded through the shared plug-in loader. With a codec library given, the plug-in is
-// first copied into a fresh directory with that library beside it (each copy is a module of its
-// own, with its own state).
+// first copied into a fresh directory with that library and the dialog's module beside it (each
+// copy is a module of its own, with its own state).
 #pragma once
 
 #include "support/kplmodule.h"
@@ -39,7 +39,9 @@ struct TKplApe : TKplModule {
       Dir = std::make_unique<QTemporaryDir>();
       path = Dir->filePath(QStringLiteral("kplape.kpl"));
       if (!QFile::copy(BuiltPlugin(), path) ||
-          !QFile::copy(codecLibrary, Dir->filePath(QStringLiteral("libMAC.so"))))
+          !QFile::copy(codecLibrary, Dir->filePath(QStringLiteral("libMAC.so"))) ||
+          !QFile::copy(Built("kplape-dialog.so"),
+                       Dir->filePath(QStringLiteral("kplape-dialog.so"))))
         return;
     }
     Load(path);

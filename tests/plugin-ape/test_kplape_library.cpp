@@ -286,8 +286,10 @@ TEST_F(KplApeLibrary, FindsTheLibraryOnTheSystemSearchPathOnly) {
   ASSERT_TRUE(QDir(dir.path()).mkpath("plugin") && QDir(dir.path()).mkpath("lib"));
   const QString plugin = dir.filePath("plugin/kplape.kpl");
   ASSERT_TRUE(QFile::copy(TKplApe::BuiltPlugin(), plugin));
-  ASSERT_TRUE(
-      QFile::copy(QStringLiteral(QUARROW_PLUGIN_DIR "/libMAC.so"), dir.filePath("lib/libMAC.so")));
+  // The codec library comes with its decompressor's module.
+  for (const char *file : {"libMAC.so", "libMAC-decoder.so"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUARROW_PLUGIN_DIR "/") + QLatin1String(file),
+                            dir.filePath("lib/") + QLatin1String(file)));
   const QString file = QStringLiteral(QUARROW_TESTDATA_DIR "/ape/real-3990-3s.ape");
 
   auto run = [&](const QString &libraryPath, QString &output) {

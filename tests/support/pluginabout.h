@@ -44,6 +44,8 @@ inline TAboutPageTexts ShowAboutPage(const TKplModule &plugin) {
       ok->click();
   });
   plugin.AboutDlg(nullptr);
+  // A page that was not shown leaves the timer waiting; it runs here, while `texts` lives.
+  QCoreApplication::processEvents();
   return texts;
 }
 
