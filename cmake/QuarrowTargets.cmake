@@ -2,7 +2,7 @@
 
 # quarrow_library(<name> SOURCES <files...> [PUBLIC_LIBS <libs...>] [PRIVATE_LIBS <libs...>])
 # One static library per subsystem folder; its folder's parent is the include root, so code
-# includes "<folder>/<file>.h".
+# includes "<folder>/<file>.h". With clang its files start from the precompiled quarrow_pch.h.
 function(quarrow_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   foreach(lib IN LISTS ARG_PUBLIC_LIBS ARG_PRIVATE_LIBS)
@@ -14,6 +14,9 @@ function(quarrow_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(TARGET quarrow_pch)
+    target_precompile_headers(${name} REUSE_FROM quarrow_pch)
+  endif()
 endfunction()
 
 # quarrow_side_module(<name> DIRECTORY <dir> DESCRIPTION <text> SOURCES <files...> LIBS <libs...>)
